@@ -1,0 +1,205 @@
+#include "app/app.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "catalogue/register_types.h"
+#include "engine/register_types.h"
+#include "localization/register_types.h"
+#include "platform/json_file.h"
+#include "platform/runtime.h"
+#include "platform/scenario.h"
+#include "platform/settings_store.h"
+#include "shell/register_types.h"
+
+namespace ct {
+
+namespace fs = std::filesystem;
+
+void registerAllTypes(ClassRegistry& registry) {
+  register_localization_types(registry);
+  register_shell_types(registry);
+  register_engine_types(registry);
+  register_catalogue_types(registry);
+}
+
+std::string dataDirectory() {
+  const char* env = std::getenv("CT_DATA_DIR");
+  return env && *env ? env : CT_SOURCE_DIR;
+}
+
+AppConfig loadAppConfig(const std::string& dataDir, std::vector<std::string>& problems) {
+  AppConfig c;
+  Json doc;
+  try {
+    doc = readJsonFile((fs::path(dataDir) / "screens/app.json").string(), "screens/app.json");
+  } catch (const JsonFileError& e) {
+    problems.push_back(e.what());
+    return c;
+  }
+  auto str = [&](const char* key, std::string& out) {
+    if (!doc.contains(key)) return;
+    if (doc[key].is_string()) out = doc[key].get<std::string>();
+    else problems.push_back(std::string("screens/app.json: ") + key + ": expected a string");
+  };
+  auto number = [&](const char* key, auto& out) {
+    if (!doc.contains(key)) return;
+    if (doc[key].is_number()) out = doc[key].get<std::decay_t<decltype(out)>>();
+    else problems.push_back(std::string("screens/app.json: ") + key + ": expected a number");
+  };
+  for (auto& [k, v] : doc.items()) {
+    static const char* known[] = {"firstScreen",   "adUnitId",     "adLoadDelay", "adLoadFails", "privacyPolicyUrl",
+                                  "screenshotFolder", "windowWidth", "windowHeight", "comment"};
+    bool ok = false;
+    for (auto* n : known) ok = ok || k == n;
+    if (!ok) problems.push_back("screens/app.json: unknown key '" + k + "'");
+  }
+  str("firstScreen", c.firstScreen);
+  str("adUnitId", c.adUnitId);
+  number("adLoadDelay", c.adLoadDelay);
+  if (doc.contains("adLoadFails")) {
+    if (doc["adLoadFails"].is_boolean()) c.adLoadFails = doc["adLoadFails"].get<bool>();
+    else problems.push_back("screens/app.json: adLoadFails: expected true or false");
+  }
+  str("privacyPolicyUrl", c.privacyPolicyUrl);
+  str("screenshotFolder", c.screenshotFolder);
+  number("windowWidth", c.windowWidth);
+  number("windowHeight", c.windowHeight);
+  return c;
+}
+
+std::vector<std::string> checkConfiguration(const ClassRegistry& registry, const std::string& dataDir) {
+  std::vector<std::string> problems;
+  RuntimeOptions opt;
+  opt.dataDir = dataDir;
+  opt.config = loadAppConfig(dataDir, problems);
+  MemorySettingsStore settings;
+  opt.settings = &settings;
+  opt.echoLog = false;
+  Runtime rt(registry, opt);
+  if (!rt.loader().exists(opt.config.firstScreen))
+    problems.push_back("screens/app.json: firstScreen names no screen: '" + opt.config.firstScreen + "'");
+  for (const std::string& name : rt.loader().screenNames()) {
+    LoadResult r = rt.loader().load(name);
+    problems.insert(problems.end(), r.errors.begin(), r.errors.end());
+  }
+  for (auto& check : registry.contentChecks()) check(dataDir, problems);
+  return problems;
+}
+
+namespace {
+
+const char* kHelp =
+    "careertests: career-aptitude tests in 32 languages\n"
+    "\n"
+    "  careertests                         open the app's window on its first screen\n"
+    "  careertests --screen NAME           start on another screen\n"
+    "  careertests --settings FILE         settings file to use (default $XDG_CONFIG_HOME/careertests/settings.json)\n"
+    "  careertests --headless --script F   run a scenario without a window; exit 0 if all expectations hold\n"
+    "  careertests --check                 validate every screen and content file\n"
+    "  careertests --list-screens          list the screens\n"
+    "  careertests --help | --version\n";
+
+}  // namespace
+
+int runMain(int argc, char** argv) {
+  std::string screen, settingsPath, script;
+  bool headless = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        std::cerr << "careertests: " << a << " needs a value\n";
+        std::exit(2);
+      }
+      out = argv[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      std::cout << kHelp;
+      return 0;
+    } else if (a == "--version") {
+      std::cout << "careertests " << CT_VERSION << "\n";
+      return 0;
+    } else if (a == "--screen") {
+      value(screen);
+    } else if (a == "--settings") {
+      value(settingsPath);
+    } else if (a == "--script") {
+      value(script);
+    } else if (a == "--headless") {
+      headless = true;
+    } else if (a == "--check" || a == "--list-screens") {
+      ClassRegistry registry;
+      registerAllTypes(registry);
+      const std::string dir = dataDirectory();
+      if (a == "--list-screens") {
+        std::vector<std::string> problems;
+        RuntimeOptions opt;
+        opt.dataDir = dir;
+        MemorySettingsStore s;
+        opt.settings = &s;
+        Runtime rt(registry, opt);
+        for (auto& n : rt.loader().screenNames()) std::cout << n << "\n";
+        return 0;
+      }
+      auto problems = checkConfiguration(registry, dir);
+      for (auto& p : problems) std::cerr << p << "\n";
+      if (problems.empty()) std::cout << "configuration OK\n";
+      return problems.empty() ? 0 : 1;
+    } else {
+      std::cerr << "careertests: unknown option '" << a << "' (see --help)\n";
+      return 2;
+    }
+  }
+  if (!script.empty() && !headless) {
+    std::cerr << "careertests: --script runs headless; add --headless\n";
+    return 2;
+  }
+  if (headless && script.empty()) {
+    std::cerr << "careertests: --headless needs --script FILE\n";
+    return 2;
+  }
+
+  ClassRegistry registry;
+  registerAllTypes(registry);
+  const std::string dir = dataDirectory();
+  std::vector<std::string> problems;
+  RuntimeOptions opt;
+  opt.dataDir = dir;
+  opt.config = loadAppConfig(dir, problems);
+  for (auto& p : problems) std::cerr << p << "\n";
+  if (!problems.empty()) return 2;
+  if (!screen.empty()) opt.config.firstScreen = screen;
+
+  // Scenario runs start from an empty store in a temporary file unless one is named.
+  std::string tempSettings;
+  if (settingsPath.empty() && headless) {
+    tempSettings = (fs::temp_directory_path() / ("careertests-" + std::to_string(::getpid()) + ".json")).string();
+    settingsPath = tempSettings;
+  }
+  if (settingsPath.empty()) settingsPath = FileSettingsStore::defaultPath();
+  auto settings = std::make_unique<FileSettingsStore>(settingsPath);
+  opt.settings = settings.get();
+
+  int rc = 0;
+  if (headless) {
+    opt.drawEveryFrame = false;
+    Runtime rt(registry, opt);
+    ScenarioRunner runner(rt, std::cout, std::cerr);
+    rc = runner.run(script);
+  } else {
+    std::cerr << "careertests: the window front end is not available in this build; use --headless --script FILE\n";
+    rc = 2;
+  }
+  if (!tempSettings.empty()) {
+    std::error_code ec;
+    fs::remove(tempSettings, ec);
+  }
+  return rc;
+}
+
+}  // namespace ct

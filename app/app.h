@@ -1,0 +1,21 @@
+// Wiring of the app: every module's component classes, the app settings and the command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/class_registry.h"
+#include "platform/services.h"
+
+namespace ct {
+
+void registerAllTypes(ClassRegistry& registry);
+// The folder that holds screens/, content/ and assets/ ($CT_DATA_DIR, else the source tree).
+std::string dataDirectory();
+// Reads screens/app.json; problems are appended as "FILE: message" lines.
+AppConfig loadAppConfig(const std::string& dataDir, std::vector<std::string>& problems);
+// Validates every screen and content file; one line per problem.
+std::vector<std::string> checkConfiguration(const ClassRegistry& registry, const std::string& dataDir);
+int runMain(int argc, char** argv);
+
+}  // namespace ct

@@ -1,0 +1,7 @@
+#include "catalogue/register_types.h"
+
+namespace ct {
+
+void register_catalogue_types(ClassRegistry& /*registry*/) {}
+
+}  // namespace ct

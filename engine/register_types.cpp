@@ -1,0 +1,7 @@
+#include "engine/register_types.h"
+
+namespace ct {
+
+void register_engine_types(ClassRegistry& /*registry*/) {}
+
+}  // namespace ct

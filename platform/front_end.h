@@ -1,0 +1,43 @@
+// The drawing and input side of the platform: an SDL window, or SDL's software renderer on an
+// offscreen surface when headless. The runtime talks to it through this interface only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/geometry.h"
+
+namespace ct {
+
+class Screen;
+
+struct InputEvent {
+  enum class Type { PointerDown, PointerMove, PointerUp, Back, Secondary, Quit } type;
+  float x = 0.0f, y = 0.0f;  // reference-resolution pixels (1080x1920, y down)
+};
+
+// What the house-ad service has on screen, drawn above everything else.
+struct AdOverlay {
+  bool visible = false;
+  std::string caption = "Advertisement";
+  Rect closeButton{880.0f, 60.0f, 140.0f, 140.0f};
+};
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+  // Appends the input gathered since the last call.
+  virtual void pollEvents(std::vector<InputEvent>& out) = 0;
+  // Draws the screen (camera background, then objects in screen order), then the ad overlay.
+  virtual void draw(Screen& screen, const AdOverlay& ad) = 0;
+  // Writes the last drawn frame to a PNG; logs and returns false on failure.
+  virtual bool capture(const std::string& path) = 0;
+  // A picture file the screen names can be loaded (checked when a screen loads).
+  virtual bool pictureExists(const std::string& path) const = 0;
+  // Real frame pacing for the window: sleeps to cap at 60 fps, returns the last frame's seconds.
+  virtual float waitFrame() = 0;
+  // The stored interface language, given before each draw: it picks the CJK face (JP, KR, SC).
+  virtual void setLanguage(const std::string& /*languageKey*/) {}
+};
+
+}  // namespace ct

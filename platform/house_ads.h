@@ -1,0 +1,53 @@
+// The house-ad service: our own interstitials behind the phone-style ad interface. An ad
+// loads after a configurable delay of frame time (or fails, by setting), is shown full screen
+// above everything with a close button, and fires loaded / opening / closed on the main thread.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "platform/services.h"
+
+namespace ct {
+
+class HouseAdService : public InterstitialAdService {
+ public:
+  HouseAdService(double loadDelaySeconds, bool loadFails)
+      : delay_(loadDelaySeconds), fails_(loadFails) {}
+
+  void initialise(std::function<void(int)> done) override;
+  Handle create(const std::string& adUnitId) override;
+  void load(Handle ad, const Request&) override;
+  bool isLoaded(Handle ad) const override;
+  void show(Handle ad) override;
+  void destroy(Handle ad) override;
+  int subscribe(Handle ad, Event event, Handler handler) override;
+  void unsubscribe(Handle ad, Event event, int token) override;
+
+  // Advances the running loads by one frame.
+  void tick(double seconds);
+  // Ends every running load now, with success or failure (scenarios).
+  void finishLoads(bool success);
+  // The user closes the ad on screen.
+  void close();
+  bool showing() const { return shown_ != 0; }
+  bool destroyed(Handle ad) const;
+  int liveCount() const;  // created and not destroyed
+
+ private:
+  enum class State { Created, Loading, Loaded, Failed, Shown, Destroyed };
+  struct Ad {
+    State state = State::Created;
+    double left = 0.0;
+    std::map<int, std::pair<Event, Handler>> handlers;
+  };
+  void fire(Handle ad, Event event);
+  double delay_;
+  bool fails_;
+  Handle next_ = 1;
+  int nextToken_ = 1;
+  Handle shown_ = 0;
+  std::map<Handle, Ad> ads_;
+};
+
+}  // namespace ct

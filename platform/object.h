@@ -1,0 +1,96 @@
+// The nodes a screen is made of, with their optional UI parts (label, image, button, camera).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/geometry.h"
+
+namespace ct {
+
+class Component;
+class Object;
+
+enum class Align { Left, Center, Right };
+
+// A text label. Components write `text`, `color` and `minSize`; the renderer reads them.
+struct TextLabel {
+  std::string text;
+  float size = 48.0f;     // size used when best fit is off, and the upper bound when it is on
+  float minSize = 10.0f;  // smallest size best fit may choose
+  float maxSize = 48.0f;
+  bool bestFit = true;
+  Color color{0.0f, 0.0f, 0.0f, 1.0f};
+  Align align = Align::Center;
+  bool vcenter = true;  // vertical centring inside the rect (else top)
+  bool bold = false;
+};
+
+struct Image {
+  std::string picture;  // path relative to the app's data folder; empty = plain colour
+  Color color{1.0f, 1.0f, 1.0f, 1.0f};
+  bool enabled = true;
+};
+
+// One entry of a button's click list: a component operation, or a show/hide of an object.
+struct ButtonBinding {
+  enum class Kind { Call, Show, Hide } kind = Kind::Call;
+  Component* component = nullptr;  // Call
+  std::string operation;           // Call
+  Object* target = nullptr;        // Show / Hide
+};
+
+struct Button {
+  std::vector<ButtonBinding> onClick;
+};
+
+// An orthographic camera. The owning object's `position` is the camera position in world units.
+struct Camera {
+  Color background{0.0f, 0.0f, 0.0f, 1.0f};
+  float orthoSize = 9.6f;  // half the visible height in world units
+  // World point under a reference-resolution screen point (y down), at the camera's current place.
+  Vec3 screenToWorld(const Vec3& cameraPos, float sx, float sy) const;
+  float pixelsPerUnit() const { return kReferenceHeight / (2.0f * orthoSize); }
+};
+
+class Object {
+ public:
+  std::string id;
+  Object* parent = nullptr;
+  std::vector<Object*> children;
+  bool active = true;
+  Rect rect;              // parent-relative, reference pixels
+  Vec3 position;          // world position (cameras, world-space objects)
+  bool world = false;     // drawn through the camera instead of in screen space
+  bool blocksInput = false;  // takes pointer presses even without a button (modal panels)
+
+  std::optional<TextLabel> label;
+  std::optional<Image> image;
+  std::optional<Button> button;
+  std::optional<Camera> camera;
+  std::vector<Component*> components;
+
+  bool activeInHierarchy() const;
+  Rect screenRect() const;  // rect in reference pixels, parents applied
+  std::string path() const;
+
+  // The text label on this object or, failing that, the first one among its descendants.
+  TextLabel* findLabel();
+  template <class T>
+  T* getComponent() const;
+};
+
+}  // namespace ct
+
+#include "platform/component.h"
+
+namespace ct {
+template <class T>
+T* Object::getComponent() const {
+  for (Component* c : components)
+    if (auto* t = dynamic_cast<T*>(c)) return t;
+  return nullptr;
+}
+}  // namespace ct

@@ -1,0 +1,212 @@
+#include "platform/runtime.h"
+
+#include <iostream>
+
+namespace ct {
+
+Runtime::Runtime(const ClassRegistry& registry, RuntimeOptions options)
+    : registry_(registry),
+      options_(std::move(options)),
+      log_(options_.echoLog),
+      ads_(options_.config.adLoadDelay, options_.config.adLoadFails),
+      loader_(registry, options_.dataDir, &services_) {
+  services_.settings = options_.settings;
+  services_.log = &log_;
+  services_.random = &random_;
+  services_.deviceLanguage = options_.deviceLanguage ? options_.deviceLanguage : &fixedLanguage_;
+  services_.url = options_.url ? options_.url : &recordedUrls_;
+  services_.capture = nullptr;
+  services_.shaper = options_.shaper;
+  services_.ads = &ads_;
+  services_.navigator = this;
+  services_.waits = &waits_;
+  services_.input = &input_;
+  services_.config = &options_.config;
+  services_.deltaTime = &deltaTime_;
+  services_.dataDir = options_.dataDir;
+}
+
+Runtime::~Runtime() { endScreen(); }
+
+void Runtime::logOnce(const std::string& line) {
+  if (logged_.insert(line).second) std::cerr << line << "\n";
+}
+
+void Runtime::endScreen() {
+  if (!screen_) return;
+  for (auto& c : screen_->components()) c->destroy();
+  waits_.clear();
+  pressed_ = nullptr;
+  directed_.clear();
+  screen_.reset();
+}
+
+bool Runtime::start(const std::string& name) {
+  LoadResult r = loader_.load(name);
+  if (!r.screen) {
+    for (auto& e : r.errors) logOnce(e);
+    return false;
+  }
+  endScreen();
+  screen_ = std::move(r.screen);
+  for (auto& c : screen_->components()) c->awake();
+  for (auto& c : screen_->components()) c->start();
+  return true;
+}
+
+void Runtime::queueDirected(Object* target, Directed what) { directed_.push_back({target, what}); }
+
+Object* Runtime::hitTest(float x, float y) const {
+  if (!screen_) return nullptr;
+  const Object* cam = screen_->mainCamera();
+  auto& objs = screen_->objects();
+  for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
+    Object* o = it->get();
+    if (!o->activeInHierarchy()) continue;
+    bool interactive = o->button.has_value() || o->blocksInput;
+    for (Component* c : o->components) interactive = interactive || c->receivesPointer();
+    if (!interactive) continue;
+    if (screen_->drawRect(*o, cam).contains(x, y)) return o;
+  }
+  return nullptr;
+}
+
+void Runtime::pointerDown(Object* hit) {
+  pressed_ = hit;
+  if (hit)
+    for (Component* c : hit->components) c->onPointerDown();
+}
+
+void Runtime::click(Object* o) {
+  for (Component* c : o->components) c->onPointerClick();
+  if (!o->button) return;
+  for (const ButtonBinding& b : o->button->onClick) {
+    switch (b.kind) {
+      case ButtonBinding::Kind::Call:
+        b.component->classInfo().ops.at(b.operation)(b.component);
+        break;
+      case ButtonBinding::Kind::Show:
+        b.target->active = true;
+        break;
+      case ButtonBinding::Kind::Hide:
+        b.target->active = false;
+        break;
+    }
+  }
+}
+
+void Runtime::pointerUp(Object* hit) {
+  Object* was = pressed_;
+  pressed_ = nullptr;
+  if (!was) return;
+  for (Component* c : was->components) c->onPointerUp();
+  if (hit == was && was->activeInHierarchy()) click(was);
+}
+
+void Runtime::deliver(const std::vector<InputEvent>& events) {
+  input_.backDown = input_.primaryDown = input_.primaryUp = input_.secondaryDown = false;
+  AdOverlay overlay;
+  for (const InputEvent& e : events) {
+    switch (e.type) {
+      case InputEvent::Type::PointerDown:
+        input_.pointerX = e.x;
+        input_.pointerY = e.y;
+        if (ads_.showing()) {  // the ad covers everything; only its close button answers
+          adClosePressed_ = overlay.closeButton.contains(e.x, e.y);
+          break;
+        }
+        input_.primaryDown = input_.primaryHeld = true;
+        pointerDown(hitTest(e.x, e.y));
+        break;
+      case InputEvent::Type::PointerMove:
+        input_.pointerX = e.x;
+        input_.pointerY = e.y;
+        break;
+      case InputEvent::Type::PointerUp:
+        input_.pointerX = e.x;
+        input_.pointerY = e.y;
+        if (ads_.showing()) {
+          if (adClosePressed_ && overlay.closeButton.contains(e.x, e.y)) ads_.close();
+          adClosePressed_ = false;
+          break;
+        }
+        input_.primaryHeld = false;
+        input_.primaryUp = true;
+        pointerUp(hitTest(e.x, e.y));
+        break;
+      case InputEvent::Type::Back:
+        if (ads_.showing())
+          ads_.close();
+        else
+          input_.backDown = true;
+        break;
+      case InputEvent::Type::Secondary:
+        input_.secondaryDown = true;
+        break;
+      case InputEvent::Type::Quit:
+        quitRequested_ = true;
+        break;
+    }
+  }
+  // Scenario taps go to their object directly, as if the pointer were on it.
+  auto directed = std::move(directed_);
+  directed_.clear();
+  for (auto& [o, what] : directed) {
+    Rect r = screen_->drawRect(*o, screen_->mainCamera());
+    input_.pointerX = r.x + r.w / 2;
+    input_.pointerY = r.y + r.h / 2;
+    if (what != Directed::Release) {
+      input_.primaryDown = true;
+      input_.primaryHeld = what == Directed::Press;
+      pointerDown(o);
+    }
+    if (what != Directed::Press) {
+      input_.primaryHeld = false;
+      input_.primaryUp = true;
+      pointerUp(o);
+    }
+  }
+}
+
+void Runtime::frame(float dt, const std::vector<InputEvent>& events) {
+  if (quit_) return;
+  if (!screen_) {
+    if (!start(options_.config.firstScreen)) {
+      quit_ = true;
+      return;
+    }
+  }
+  deltaTime_ = dt;
+  time_ += dt;
+  ++frameCount_;
+  waits_.beginFrame(time_, frameCount_);
+  ads_.tick(dt);
+
+  deliver(events);
+  // Components may hide or show objects while we go; each runs if its object is active now.
+  auto& comps = screen_->components();
+  for (size_t i = 0; i < comps.size(); ++i)
+    if (comps[i]->object().activeInHierarchy()) comps[i]->update();
+  waits_.resumeDue(time_, frameCount_);
+  if (options_.drawEveryFrame) draw();
+
+  if (quitRequested_) {
+    quit_ = true;
+    return;
+  }
+  if (!pendingLoad_.empty()) {
+    std::string name = std::move(pendingLoad_);
+    pendingLoad_.clear();
+    start(name);  // on failure the errors are logged once and the app stays where it is
+  }
+}
+
+void Runtime::draw() {
+  if (!options_.frontEnd || !screen_) return;
+  if (options_.settings) options_.frontEnd->setLanguage(options_.settings->get("Language"));
+  AdOverlay overlay;
+  overlay.visible = ads_.showing();
+  options_.frontEnd->draw(*screen_, overlay);
+}
+
+}  // namespace ct

@@ -1,0 +1,102 @@
+// The runtime: owns the services and the current screen and runs the frame loop in this order:
+// input and button operations, update() of every active component in screen order, due timed
+// waits, drawing, then a requested screen load or quit (end of frame).
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/basic_services.h"
+#include "platform/class_registry.h"
+#include "platform/front_end.h"
+#include "platform/house_ads.h"
+#include "platform/screen.h"
+#include "platform/screen_loader.h"
+#include "platform/timed_waits.h"
+
+namespace ct {
+
+struct RuntimeOptions {
+  std::string dataDir;
+  AppConfig config;
+  SettingsStore* settings = nullptr;  // not owned
+  FrontEnd* frontEnd = nullptr;       // not owned; null = nothing is drawn or captured
+  ArabicShaper* shaper = nullptr;     // not owned
+  UrlOpener* url = nullptr;           // not owned; null = addresses are only recorded
+  DeviceLanguage* deviceLanguage = nullptr;  // not owned; null = fixed English (10)
+  bool drawEveryFrame = true;
+  bool echoLog = true;
+};
+
+class Runtime : public Navigator {
+ public:
+  Runtime(const ClassRegistry& registry, RuntimeOptions options);
+  ~Runtime() override;
+
+  // Loads a screen now (between frames); false, with errors logged once, when it cannot.
+  bool start(const std::string& name);
+  // Runs one frame of `dt` seconds with the given input.
+  void frame(float dt, const std::vector<InputEvent>& events = {});
+  // Draws the current state (used by capture when frames are not drawn every frame).
+  void draw();
+
+  // Navigator
+  void loadScreen(const std::string& name) override { pendingLoad_ = name; }
+  void quit() override { quitRequested_ = true; }
+  bool hasScreen(const std::string& name) const override { return loader_.exists(name); }
+
+  // Pointer events aimed straight at an object (scenario taps), delivered in the next frame.
+  enum class Directed { Press, Release, Tap };
+  void queueDirected(Object* target, Directed what);
+
+  bool quitting() const { return quit_; }
+  Screen* screen() const { return screen_.get(); }
+  const Services& services() const { return services_; }
+  StreamLog& log() { return log_; }
+  StdRandom& random() { return random_; }
+  HouseAdService& ads() { return ads_; }
+  FixedDeviceLanguage& fixedDeviceLanguage() { return fixedLanguage_; }
+  RecordingUrlOpener& recordedUrls() { return recordedUrls_; }
+  const ScreenLoader& loader() const { return loader_; }
+  const ClassRegistry& registry() const { return registry_; }
+  const AppConfig& config() const { return options_.config; }
+  double time() const { return time_; }
+  uint64_t frameCount() const { return frameCount_; }
+  FrontEnd* frontEnd() const { return options_.frontEnd; }
+
+ private:
+  void endScreen();
+  void deliver(const std::vector<InputEvent>& events);
+  void pointerDown(Object* hit);
+  void pointerUp(Object* hit);
+  void click(Object* o);
+  Object* hitTest(float x, float y) const;
+  void logOnce(const std::string& line);
+
+  const ClassRegistry& registry_;
+  RuntimeOptions options_;
+  StreamLog log_;
+  StdRandom random_;
+  HouseAdService ads_;
+  TimedWaits waits_;
+  FixedDeviceLanguage fixedLanguage_;
+  RecordingUrlOpener recordedUrls_;
+  InputState input_;
+  float deltaTime_ = 0.0f;
+  Services services_;
+  ScreenLoader loader_;
+  std::unique_ptr<Screen> screen_;
+  std::string pendingLoad_;
+  bool quitRequested_ = false;
+  bool quit_ = false;
+  double time_ = 0.0;
+  uint64_t frameCount_ = 0;
+  Object* pressed_ = nullptr;   // element the primary button went down on
+  bool adClosePressed_ = false;
+  std::vector<std::pair<Object*, Directed>> directed_;
+  std::set<std::string> logged_;
+};
+
+}  // namespace ct

@@ -1,0 +1,50 @@
+// Scenario files: plain-text scripts that drive a headless run step by step and check what the
+// app shows. Exit status 0 when every expectation holds, 1 at the first that does not, 2 when the
+// scenario file itself is wrong.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/runtime.h"
+
+namespace ct {
+
+struct ScenarioStep {
+  int line = 0;
+  std::vector<std::string> words;  // the command and its arguments, quotes removed
+};
+
+struct ScenarioParse {
+  std::vector<ScenarioStep> steps;
+  std::vector<std::string> errors;  // "FILE:LINE: message"
+};
+
+ScenarioParse parseScenario(const std::string& text, const std::string& file);
+
+class ScenarioRunner {
+ public:
+  ScenarioRunner(Runtime& runtime, std::ostream& out, std::ostream& err)
+      : rt_(runtime), out_(out), err_(err) {}
+  // Runs the file; returns the exit status.
+  int run(const std::string& path);
+  int runText(const std::string& text, const std::string& file);
+
+ private:
+  int step(const ScenarioStep& s);
+  bool ensureStarted();
+  void runFrames(int n);
+  Object* resolveObject(const std::string& ref, std::string& why) const;
+  Component* resolveComponent(const std::string& cls, std::string& why) const;
+  const FieldBinding* resolveField(const std::string& ref, Component** comp, std::string& why) const;
+
+  Runtime& rt_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::string file_;
+  float frameTime_ = 1.0f / 60.0f;
+  std::vector<InputEvent> nextEvents_;
+};
+
+}  // namespace ct

@@ -1,0 +1,434 @@
+#include "platform/screen_loader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "platform/json_file.h"
+
+namespace ct {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::set<std::string> kObjectKeys = {"rect",  "active", "position", "world",   "blocksInput",
+                                           "label", "image",  "button",   "camera",  "components",
+                                           "children"};
+
+// "${name}" as a whole value takes the variable's JSON value; inside a longer string it is
+// replaced by the variable's text.
+void substitute(Json& j, const Json& vars, std::set<std::string>& missing) {
+  if (j.is_string()) {
+    std::string s = j.get<std::string>();
+    if (s.size() > 3 && s.rfind("${", 0) == 0 && s.back() == '}' && s.find("${", 2) == std::string::npos) {
+      std::string name = s.substr(2, s.size() - 3);
+      if (vars.contains(name))
+        j = vars[name];
+      else
+        missing.insert(name);
+      return;
+    }
+    size_t p = 0;
+    while ((p = s.find("${", p)) != std::string::npos) {
+      size_t e = s.find('}', p);
+      if (e == std::string::npos) break;
+      std::string name = s.substr(p + 2, e - p - 2);
+      if (!vars.contains(name)) {
+        missing.insert(name);
+        p = e;
+        continue;
+      }
+      const Json& v = vars[name];
+      std::string text = v.is_string() ? v.get<std::string>() : v.dump();
+      s.replace(p, e - p + 1, text);
+      p += text.size();
+    }
+    j = s;
+  } else if (j.is_array()) {
+    for (auto& x : j) substitute(x, vars, missing);
+  } else if (j.is_object()) {
+    Json out = Json::object();
+    for (auto& [k, v] : j.items()) {
+      Json key = k;
+      substitute(key, vars, missing);
+      Json value = v;
+      substitute(value, vars, missing);
+      out[key.is_string() ? key.get<std::string>() : key.dump()] = std::move(value);
+    }
+    j = std::move(out);
+  }
+}
+
+float num(const Json& v, const char* what) {
+  if (!v.is_number()) throw ConfigError(std::string(what) + ": expected a number");
+  return v.get<float>();
+}
+
+bool flag(const Json& v, const char* what) {
+  if (!v.is_boolean()) throw ConfigError(std::string(what) + ": expected true or false");
+  return v.get<bool>();
+}
+
+Color colour(const Json& v, const char* what) {
+  Color c;
+  LoadContext none;
+  try {
+    FieldTraits<Color>::apply(c, v, none);
+  } catch (const ConfigError& e) {
+    throw ConfigError(std::string(what) + ": " + e.what());
+  }
+  return c;
+}
+
+template <class F>
+void eachKey(const Json& spec, const std::set<std::string>& allowed, const char* part, F&& f) {
+  if (!spec.is_object()) throw ConfigError(std::string(part) + ": expected an object");
+  for (auto& [k, v] : spec.items()) {
+    if (!allowed.count(k)) throw ConfigError(std::string(part) + ": unknown key '" + k + "'");
+    f(k, v);
+  }
+}
+
+}  // namespace
+
+// Turns a resolved screen document into objects and configured components.
+class ScreenBuilder {
+ public:
+  ScreenBuilder(const ClassRegistry& reg, Screen& screen, const Services* services,
+                const std::string& dataDir, std::vector<std::string>& errors)
+      : reg_(reg), screen_(screen), services_(services), dataDir_(dataDir), errors_(errors) {}
+
+  void build(const Json& objects) {
+    if (!objects.is_object()) {
+      error("", "'objects' must be an object of id: object");
+      return;
+    }
+    for (auto& [id, spec] : objects.items()) buildObject(id, spec, nullptr);
+    for (auto& p : pending_) makeComponents(p);
+    LoadContext ctx{&screen_, services_};
+    for (auto& p : configured_) configure(p, ctx);
+    for (auto& [o, spec] : buttons_) bindButton(*o, *spec, ctx);
+    for (auto& c : screen_.components()) {
+      Checker k;
+      k.services = services_;
+      c->classInfo().checks.size();
+      for (auto& check : c->classInfo().checks) check(c.get(), k);
+      for (auto& p : k.problems) error(c->object().id, c->className() + ": " + p);
+    }
+  }
+
+ private:
+  struct PendingObject {
+    Object* object;
+    const Json* components;
+  };
+  struct Configured {
+    Component* component;
+    const Json* fields;
+  };
+
+  void error(const std::string& object, const std::string& msg) {
+    errors_.push_back(screen_.file + ": " + (object.empty() ? "" : "object '" + object + "': ") + msg);
+  }
+
+  void buildObject(const std::string& id, const Json& spec, Object* parent) {
+    if (id.empty() || id.find_first_of("/.") != std::string::npos) {
+      error(id, "an object id must be non-empty and hold no '/' or '.'");
+      return;
+    }
+    if (screen_.find(id)) {
+      error(id, "duplicate object id");
+      return;
+    }
+    auto obj = std::make_unique<Object>();
+    obj->id = id;
+    obj->parent = parent;
+    Object* o = obj.get();
+    screen_.addObject(std::move(obj));
+    if (parent) parent->children.push_back(o);
+    if (spec.is_null()) return;  // removed by an override
+    try {
+      eachKey(spec, kObjectKeys, "object", [&](const std::string& k, const Json& v) {
+        if (k == "rect") {
+          if (!v.is_array() || v.size() != 4) throw ConfigError("rect: expected [x, y, width, height]");
+          o->rect = {num(v[0], "rect"), num(v[1], "rect"), num(v[2], "rect"), num(v[3], "rect")};
+        } else if (k == "active") {
+          o->active = flag(v, "active");
+        } else if (k == "position") {
+          if (!v.is_array() || v.size() < 2) throw ConfigError("position: expected [x, y, z]");
+          o->position = {num(v[0], "position"), num(v[1], "position"), v.size() > 2 ? num(v[2], "position") : 0.0f};
+        } else if (k == "world") {
+          o->world = flag(v, "world");
+        } else if (k == "blocksInput") {
+          o->blocksInput = flag(v, "blocksInput");
+        } else if (k == "label") {
+          o->label = parseLabel(v);
+        } else if (k == "image") {
+          o->image = parseImage(v);
+        } else if (k == "camera") {
+          Camera cam;
+          eachKey(v, {"background", "orthoSize"}, "camera", [&](const std::string& ck, const Json& cv) {
+            if (ck == "background") cam.background = colour(cv, "camera.background");
+            if (ck == "orthoSize") cam.orthoSize = num(cv, "camera.orthoSize");
+          });
+          o->camera = cam;
+        } else if (k == "button") {
+          o->button = Button{};
+          buttons_.push_back({o, &v});
+        } else if (k == "components") {
+          if (!v.is_object()) throw ConfigError("components: expected an object of class: fields");
+          pending_.push_back({o, &v});
+        }
+      });
+    } catch (const ConfigError& e) {
+      error(id, e.what());
+    }
+    if (spec.is_object() && spec.contains("children")) {
+      const Json& ch = spec["children"];
+      if (!ch.is_object()) {
+        error(id, "children: expected an object of id: object");
+        return;
+      }
+      for (auto& [cid, cspec] : ch.items()) {
+        if (cspec.is_null()) continue;
+        buildObject(cid, cspec, o);
+      }
+    }
+  }
+
+  TextLabel parseLabel(const Json& v) {
+    TextLabel l;
+    bool sizeSet = false, maxSet = false;
+    eachKey(v, {"text", "size", "minSize", "maxSize", "bestFit", "color", "align", "vcenter", "bold"}, "label",
+            [&](const std::string& k, const Json& x) {
+              if (k == "text") {
+                if (!x.is_string()) throw ConfigError("label.text: expected a string");
+                l.text = x.get<std::string>();
+              } else if (k == "size") {
+                l.size = num(x, "label.size");
+                sizeSet = true;
+              } else if (k == "minSize") {
+                l.minSize = num(x, "label.minSize");
+              } else if (k == "maxSize") {
+                l.maxSize = num(x, "label.maxSize");
+                maxSet = true;
+              } else if (k == "bestFit") {
+                l.bestFit = flag(x, "label.bestFit");
+              } else if (k == "color") {
+                l.color = colour(x, "label.color");
+              } else if (k == "align") {
+                std::string a = x.is_string() ? x.get<std::string>() : "";
+                if (a == "left") l.align = Align::Left;
+                else if (a == "center") l.align = Align::Center;
+                else if (a == "right") l.align = Align::Right;
+                else throw ConfigError("label.align: expected \"left\", \"center\" or \"right\"");
+              } else if (k == "vcenter") {
+                l.vcenter = flag(x, "label.vcenter");
+              } else if (k == "bold") {
+                l.bold = flag(x, "label.bold");
+              }
+            });
+    if (sizeSet && !maxSet) l.maxSize = l.size;
+    return l;
+  }
+
+  Image parseImage(const Json& v) {
+    Image img;
+    eachKey(v, {"picture", "color", "enabled"}, "image", [&](const std::string& k, const Json& x) {
+      if (k == "picture") {
+        if (!x.is_string()) throw ConfigError("image.picture: expected a path");
+        img.picture = x.get<std::string>();
+        std::error_code ec;
+        if (!img.picture.empty() && !fs::exists(fs::path(dataDir_) / img.picture, ec))
+          throw ConfigError("image.picture: no picture file '" + img.picture + "'");
+      } else if (k == "color") {
+        img.color = colour(x, "image.color");
+      } else if (k == "enabled") {
+        img.enabled = flag(x, "image.enabled");
+      }
+    });
+    return img;
+  }
+
+  void makeComponents(const PendingObject& p) {
+    for (auto& [cls, fields] : p.components->items()) {
+      const ClassInfo* info = reg_.find(cls);
+      if (!info) {
+        error(p.object->id, "unknown component class '" + cls + "'");
+        continue;
+      }
+      if (!fields.is_object()) {
+        error(p.object->id, cls + ": expected an object of field: value");
+        continue;
+      }
+      auto c = info->make();
+      c->object_ = p.object;
+      c->screen_ = &screen_;
+      c->services_ = services_;
+      c->class_ = info;
+      Component* raw = screen_.addComponent(std::move(c));
+      p.object->components.push_back(raw);
+      configured_.push_back({raw, &fields});
+    }
+  }
+
+  void configure(const Configured& p, LoadContext& ctx) {
+    const ClassInfo& info = p.component->classInfo();
+    for (auto& [name, value] : p.fields->items()) {
+      try {
+        if (auto it = info.custom.find(name); it != info.custom.end()) {
+          it->second(p.component, value, ctx);
+        } else if (const FieldBinding* f = info.field(name)) {
+          f->apply(p.component, value, ctx);
+        } else {
+          throw ConfigError("unknown field");
+        }
+      } catch (const ConfigError& e) {
+        error(p.component->object().id, info.name + "." + name + ": " + e.what());
+      }
+    }
+  }
+
+  void bindButton(Object& o, const Json& spec, LoadContext& ctx) {
+    try {
+      eachKey(spec, {"onClick"}, "button", [&](const std::string&, const Json& list) {
+        if (!list.is_array()) throw ConfigError("button.onClick: expected a list");
+        for (auto& b : list) {
+          ButtonBinding bind;
+          if (b.is_object() && b.contains("call")) {
+            std::string call = b["call"].is_string() ? b["call"].get<std::string>() : "";
+            auto dot = call.find('.');
+            if (dot == std::string::npos) throw ConfigError("button: call expects \"Class.Operation\"");
+            std::string cls = call.substr(0, dot), op = call.substr(dot + 1);
+            Component* target = nullptr;
+            if (b.contains("on")) {
+              Object* on = ctx.resolveObject(b["on"]);
+              for (Component* c : on->components)
+                if (c->className() == cls) target = c;
+              if (!target) throw ConfigError("button: object '" + on->id + "' has no " + cls);
+            } else {
+              int n = screen_.countOfClass(cls);
+              if (n != 1)
+                throw ConfigError("button: " + std::to_string(n) + " components of class '" + cls +
+                                  "' on the screen; name one with \"on\"");
+              target = screen_.componentOfClass(cls);
+            }
+            if (!target->classInfo().ops.count(op))
+              throw ConfigError("button: " + cls + " has no operation '" + op + "'");
+            bind.kind = ButtonBinding::Kind::Call;
+            bind.component = target;
+            bind.operation = op;
+          } else if (b.is_object() && (b.contains("show") || b.contains("hide"))) {
+            bool show = b.contains("show");
+            bind.kind = show ? ButtonBinding::Kind::Show : ButtonBinding::Kind::Hide;
+            bind.target = ctx.resolveObject(b[show ? "show" : "hide"]);
+          } else {
+            throw ConfigError("button: each entry is {\"call\": ...}, {\"show\": id} or {\"hide\": id}");
+          }
+          o.button->onClick.push_back(bind);
+        }
+      });
+    } catch (const ConfigError& e) {
+      error(o.id, e.what());
+    }
+  }
+
+  const ClassRegistry& reg_;
+  Screen& screen_;
+  const Services* services_;
+  const std::string& dataDir_;
+  std::vector<std::string>& errors_;
+  std::vector<PendingObject> pending_;
+  std::vector<Configured> configured_;
+  std::vector<std::pair<Object*, const Json*>> buttons_;
+};
+
+std::vector<std::string> ScreenLoader::screenNames() const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (auto& e : fs::directory_iterator(fs::path(dataDir_) / "screens", ec)) {
+    if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+    std::string stem = e.path().stem().string();
+    if (stem != "app") names.push_back(stem);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool ScreenLoader::exists(const std::string& name) const {
+  if (name.empty() || name == "app" || name.find_first_of("/\\") != std::string::npos || name[0] == '.')
+    return false;
+  std::error_code ec;
+  return fs::is_regular_file(fs::path(dataDir_) / "screens" / (name + ".json"), ec);
+}
+
+Json ScreenLoader::resolveFile(const std::string& relPath, std::vector<std::string>& chain,
+                               std::vector<std::string>& errors) const {
+  const std::string shown = "screens/" + relPath;
+  if (std::find(chain.begin(), chain.end(), relPath) != chain.end()) {
+    errors.push_back(shown + ": 'extends' loops back to itself");
+    return Json();
+  }
+  chain.push_back(relPath);
+  Json doc;
+  try {
+    doc = readJsonFile((fs::path(dataDir_) / "screens" / relPath).string(), shown);
+  } catch (const JsonFileError& e) {
+    errors.push_back(e.what());
+    return Json();
+  }
+  if (!doc.is_object()) {
+    errors.push_back(shown + ": a screen file is a JSON object");
+    return Json();
+  }
+  for (auto& [k, v] : doc.items())
+    if (k != "extends" && k != "vars" && k != "objects" && k != "comment")
+      errors.push_back(shown + ": unknown key '" + k + "'");
+  Json out = {{"vars", Json::object()}, {"objects", Json::object()}};
+  if (doc.contains("extends")) {
+    if (!doc["extends"].is_string()) {
+      errors.push_back(shown + ": 'extends' names a file in screens/");
+      return Json();
+    }
+    out = resolveFile(doc["extends"].get<std::string>(), chain, errors);
+    if (out.is_null()) return out;
+  }
+  if (doc.contains("vars")) {
+    if (!doc["vars"].is_object()) errors.push_back(shown + ": 'vars' must be an object");
+    else out["vars"].merge_patch(doc["vars"]);
+  }
+  if (doc.contains("objects")) out["objects"].merge_patch(doc["objects"]);
+  return out;
+}
+
+Json ScreenLoader::resolve(const std::string& name, std::vector<std::string>& errors) const {
+  std::vector<std::string> chain;
+  Json doc = resolveFile(name + ".json", chain, errors);
+  if (doc.is_null()) return doc;
+  Json vars = doc["vars"];
+  if (!vars.contains("screen")) vars["screen"] = name;
+  std::set<std::string> missing;
+  Json objects = doc["objects"];
+  substitute(objects, vars, missing);
+  for (auto& m : missing) errors.push_back("screens/" + name + ".json: no value for variable '" + m + "'");
+  return objects;
+}
+
+LoadResult ScreenLoader::load(const std::string& name) const {
+  LoadResult r;
+  if (!exists(name)) {
+    r.errors.push_back("no screen named '" + name + "' in screens/");
+    return r;
+  }
+  Json objects = resolve(name, r.errors);
+  if (!r.errors.empty()) return r;
+  auto screen = std::make_unique<Screen>();
+  screen->name = name;
+  screen->file = "screens/" + name + ".json";
+  ScreenBuilder(registry_, *screen, services_, dataDir_, r.errors).build(objects);
+  if (r.errors.empty()) r.screen = std::move(screen);
+  return r;
+}
+
+}  // namespace ct

@@ -1,0 +1,39 @@
+// Timed routines: a component waits some seconds of frame time and then goes on, on the main
+// thread, in a later frame. Several may run side by side; they end with their component.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace ct {
+
+class Component;
+
+class TimedWaits {
+ public:
+  void start(Component* owner, float seconds, std::function<void()> then);
+  // Called once per frame after the components' update: resumes every wait that is due and was
+  // started in an earlier frame. `now` is the frame time that has passed since the run began.
+  void resumeDue(double now, uint64_t frame);
+  void beginFrame(double now, uint64_t frame) {
+    now_ = now;
+    frame_ = frame;
+  }
+  void cancel(Component* owner);
+  void clear() { waits_.clear(); }
+  size_t pending() const { return waits_.size(); }
+
+ private:
+  struct Wait {
+    Component* owner;
+    double due;
+    uint64_t startFrame;
+    std::function<void()> then;
+  };
+  std::vector<Wait> waits_;
+  double now_ = 0.0;
+  uint64_t frame_ = 0;
+};
+
+}  // namespace ct
