@@ -10,9 +10,12 @@
 #include "catalogue/register_types.h"
 #include "engine/register_types.h"
 #include "localization/register_types.h"
+#include "platform/fribidi_shaper.h"
 #include "platform/json_file.h"
 #include "platform/runtime.h"
 #include "platform/scenario.h"
+#include "platform/sdl_front_end.h"
+#include "platform/sdl_services.h"
 #include "platform/settings_store.h"
 #include "shell/register_types.h"
 
@@ -185,15 +188,47 @@ int runMain(int argc, char** argv) {
   auto settings = std::make_unique<FileSettingsStore>(settingsPath);
   opt.settings = settings.get();
 
+  FribidiArabicShaper shaper;
+  opt.shaper = &shaper;
+  SdlFrontEndOptions feOptions;
+  feOptions.dataDir = dir;
+  feOptions.windowWidth = opt.config.windowWidth;
+  feOptions.windowHeight = opt.config.windowHeight;
+  feOptions.title = "Career Tests";
+
   int rc = 0;
   if (headless) {
+    // Headless runs draw only when a scenario captures a frame; SDL starts on first need.
     opt.drawEveryFrame = false;
+    feOptions.headless = true;
+    opt.frontEndFactory = [feOptions] { return std::make_unique<SdlFrontEnd>(feOptions); };
     Runtime rt(registry, opt);
     ScenarioRunner runner(rt, std::cout, std::cerr);
     rc = runner.run(script);
   } else {
-    std::cerr << "careertests: the window front end is not available in this build; use --headless --script FILE\n";
-    rc = 2;
+    feOptions.headless = false;
+    std::unique_ptr<SdlFrontEnd> fe;
+    try {
+      fe = std::make_unique<SdlFrontEnd>(feOptions);
+    } catch (const std::exception& e) {
+      std::cerr << "careertests: cannot open a window (" << e.what()
+                << "); run a scenario headless instead: careertests --headless --script FILE\n";
+      return 2;
+    }
+    SdlUrlOpener url;
+    SdlDeviceLanguage device;
+    opt.frontEnd = fe.get();
+    opt.url = &url;
+    opt.deviceLanguage = &device;
+    Runtime rt(registry, opt);
+    if (!rt.start(opt.config.firstScreen)) return 2;
+    std::vector<InputEvent> events;
+    while (!rt.quitting()) {
+      float dt = fe->waitFrame();
+      events.clear();
+      fe->pollEvents(events);
+      rt.frame(dt, events);
+    }
   }
   if (!tempSettings.empty()) {
     std::error_code ec;

@@ -251,6 +251,18 @@ class ClassRegistry {
     C::bind(b);
     classes_[name] = std::move(info);
   }
+  // Registers one C++ class under several names, each made and bound its own way (a test
+  // component class per test, say).
+  template <class C>
+  void add(const std::string& name, std::function<std::unique_ptr<Component>()> make,
+           const std::function<void(Binder<C>&)>& bind) {
+    auto info = std::make_unique<ClassInfo>();
+    info->name = name;
+    info->make = std::move(make);
+    Binder<C> b(*info);
+    bind(b);
+    classes_[name] = std::move(info);
+  }
   const ClassInfo* find(const std::string& name) const {
     auto it = classes_.find(name);
     return it == classes_.end() ? nullptr : it->second.get();

@@ -15,7 +15,7 @@ Runtime::Runtime(const ClassRegistry& registry, RuntimeOptions options)
   services_.random = &random_;
   services_.deviceLanguage = options_.deviceLanguage ? options_.deviceLanguage : &fixedLanguage_;
   services_.url = options_.url ? options_.url : &recordedUrls_;
-  services_.capture = nullptr;
+  services_.capture = this;
   services_.shaper = options_.shaper;
   services_.ads = &ads_;
   services_.navigator = this;
@@ -201,12 +201,39 @@ void Runtime::frame(float dt, const std::vector<InputEvent>& events) {
   }
 }
 
+FrontEnd* Runtime::frontEnd() {
+  if (options_.frontEnd) return options_.frontEnd;
+  if (!ownedFrontEnd_ && options_.frontEndFactory && !frontEndFailed_) {
+    try {
+      ownedFrontEnd_ = options_.frontEndFactory();
+    } catch (const std::exception& e) {
+      frontEndFailed_ = true;
+      logOnce(std::string("cannot start drawing: ") + e.what());
+    }
+  }
+  return ownedFrontEnd_.get();
+}
+
 void Runtime::draw() {
-  if (!options_.frontEnd || !screen_) return;
-  if (options_.settings) options_.frontEnd->setLanguage(options_.settings->get("Language"));
+  FrontEnd* fe = options_.frontEnd ? options_.frontEnd : (options_.drawEveryFrame ? frontEnd() : ownedFrontEnd_.get());
+  if (!fe || !screen_) return;
+  if (options_.settings) fe->setLanguage(options_.settings->get("Language"));
   AdOverlay overlay;
   overlay.visible = ads_.showing();
-  options_.frontEnd->draw(*screen_, overlay);
+  fe->draw(*screen_, overlay);
+}
+
+bool Runtime::capture(const std::string& path) {
+  FrontEnd* fe = frontEnd();
+  if (!fe || !screen_) {
+    log_.write("capture of " + path + " skipped: nothing can draw in this run");
+    return false;
+  }
+  if (options_.settings) fe->setLanguage(options_.settings->get("Language"));
+  AdOverlay overlay;
+  overlay.visible = ads_.showing();
+  fe->draw(*screen_, overlay);
+  return fe->capture(path);
 }
 
 }  // namespace ct

@@ -3,6 +3,7 @@
 // waits, drawing, then a requested screen load or quit (end of frame).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -22,7 +23,9 @@ struct RuntimeOptions {
   std::string dataDir;
   AppConfig config;
   SettingsStore* settings = nullptr;  // not owned
-  FrontEnd* frontEnd = nullptr;       // not owned; null = nothing is drawn or captured
+  FrontEnd* frontEnd = nullptr;       // not owned; null = made by frontEndFactory when needed
+  // Makes the front end on first need (headless runs draw only to capture); may be empty.
+  std::function<std::unique_ptr<FrontEnd>()> frontEndFactory;
   ArabicShaper* shaper = nullptr;     // not owned
   UrlOpener* url = nullptr;           // not owned; null = addresses are only recorded
   DeviceLanguage* deviceLanguage = nullptr;  // not owned; null = fixed English (10)
@@ -30,7 +33,7 @@ struct RuntimeOptions {
   bool echoLog = true;
 };
 
-class Runtime : public Navigator {
+class Runtime : public Navigator, public ScreenCapture {
  public:
   Runtime(const ClassRegistry& registry, RuntimeOptions options);
   ~Runtime() override;
@@ -46,6 +49,8 @@ class Runtime : public Navigator {
   void loadScreen(const std::string& name) override { pendingLoad_ = name; }
   void quit() override { quitRequested_ = true; }
   bool hasScreen(const std::string& name) const override { return loader_.exists(name); }
+  // ScreenCapture: draws the current frame and writes it to a PNG; failures are logged.
+  bool capture(const std::string& path) override;
 
   // Pointer events aimed straight at an object (scenario taps), delivered in the next frame.
   enum class Directed { Press, Release, Tap };
@@ -64,7 +69,8 @@ class Runtime : public Navigator {
   const AppConfig& config() const { return options_.config; }
   double time() const { return time_; }
   uint64_t frameCount() const { return frameCount_; }
-  FrontEnd* frontEnd() const { return options_.frontEnd; }
+  // The front end, made now if it has not been (null when there is none to make).
+  FrontEnd* frontEnd();
 
  private:
   void endScreen();
@@ -97,6 +103,8 @@ class Runtime : public Navigator {
   bool adClosePressed_ = false;
   std::vector<std::pair<Object*, Directed>> directed_;
   std::set<std::string> logged_;
+  std::unique_ptr<FrontEnd> ownedFrontEnd_;
+  bool frontEndFailed_ = false;
 };
 
 }  // namespace ct

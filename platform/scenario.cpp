@@ -283,10 +283,12 @@ int ScenarioRunner::step(const ScenarioStep& s) {
   } else if (cmd == "pointer") {
     ensureStarted();
     if (w[1] == "up" && w.size() == 2) {
-      nextEvents_.push_back({InputEvent::Type::PointerUp, rt_.services().input->pointerX, rt_.services().input->pointerY});
+      nextEvents_.push_back({InputEvent::Type::PointerUp, pointerX_, pointerY_});
     } else if ((w[1] == "down" || w[1] == "move") && w.size() == 4) {
+      pointerX_ = number(w[2]);
+      pointerY_ = number(w[3]);
       nextEvents_.push_back({w[1] == "down" ? InputEvent::Type::PointerDown : InputEvent::Type::PointerMove,
-                             number(w[2]), number(w[3])});
+                             pointerX_, pointerY_});
     } else {
       bad("pointer down X Y, pointer move X Y or pointer up");
     }
@@ -315,9 +317,8 @@ int ScenarioRunner::step(const ScenarioStep& s) {
     rt_.random().force(integer(w[1]));
   } else if (cmd == "capture") {
     ensureStarted();
-    if (!rt_.frontEnd()) bad("capture is not available in this build");
-    rt_.draw();
-    if (!rt_.frontEnd()->capture(w[1])) bad("could not write " + w[1]);
+    if (!rt_.frontEnd()) bad("capture is not available in this run");
+    if (!rt_.capture(w[1])) bad("could not write " + w[1]);
   } else if (cmd == "print") {
     ensureStarted();
     if (w[1] == "field" && w.size() == 3) {

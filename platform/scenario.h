@@ -45,6 +45,7 @@ class ScenarioRunner {
   std::string file_;
   float frameTime_ = 1.0f / 60.0f;
   std::vector<InputEvent> nextEvents_;
+  float pointerX_ = 0.0f, pointerY_ = 0.0f;  // where the scenario's pointer is
 };
 
 }  // namespace ct

@@ -130,4 +130,10 @@ struct Services {
   std::string dataDir;               // where screens/, content/ and assets/ live
 };
 
+// The Arabic display form of a text, as the app asks for it everywhere: no diacritic marks,
+// Western digits. Without a shaper (tests that do not draw) the text comes back as it is.
+inline std::string arabicDisplayForm(const Services& s, const std::string& text) {
+  return s.shaper ? s.shaper->shape(text, false, false) : text;
+}
+
 }  // namespace ct

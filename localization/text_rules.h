@@ -1,0 +1,27 @@
+// Rules every shipped text of a language follows: written in the language's own script, no
+// markup, no blank at either end, Arabic in logical order. Used by the content checks.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "localization/language_key.h"
+
+namespace ct {
+
+// How strictly a text of a non-Latin language keeps to its script.
+enum class LatinWords {
+  BrandsOnly,  // only "Google Play", "Tavrenix" and "Twitter" (not in Chinese) stay in Latin letters
+  Allowed,     // Latin words may stand beside the language's own letters (titles that keep a loanword)
+};
+
+// Why `text` breaks a rule for language `lang`, or "" when it keeps them all.
+std::string textProblem(LanguageKey lang, std::string_view text, LatinWords latin = LatinWords::BrandsOnly);
+
+// The script rule alone: letters of the language's own script (at least one) and no other.
+std::string scriptProblem(LanguageKey lang, std::string_view text, LatinWords latin = LatinWords::BrandsOnly);
+
+// Decodes UTF-8; false on an ill-formed sequence.
+bool decodeUtf8(std::string_view text, std::u32string& out);
+
+}  // namespace ct

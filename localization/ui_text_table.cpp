@@ -1,0 +1,81 @@
+#include "localization/ui_text_table.h"
+
+#include <filesystem>
+#include <map>
+
+#include "platform/json_file.h"
+
+namespace ct {
+
+UiTextTable UiTextTable::load(const std::string& dataDir) {
+  const std::string shown = kFile;
+  Json doc;
+  try {
+    doc = readJsonFile((std::filesystem::path(dataDir) / kFile).string(), shown);
+  } catch (const JsonFileError& e) {
+    throw UiTextTableError(e.what());
+  }
+  auto fail = [&](const std::string& what) { throw UiTextTableError(shown + ": " + what); };
+  if (!doc.is_object() || !doc.contains("columns") || !doc.contains("rows"))
+    fail("expected an object with \"columns\" and \"rows\"");
+  const Json& columns = doc["columns"];
+  if (!columns.is_array() || columns.size() != kAddedLanguages.size())
+    fail("\"columns\" must list the 21 added languages");
+  for (size_t i = 0; i < kAddedLanguages.size(); ++i)
+    if (!columns[i].is_string() || columns[i].get<std::string>() != kAddedLanguages[i])
+      fail("column " + std::to_string(i) + " must be \"" + std::string(kAddedLanguages[i]) + "\"");
+  const Json& rows = doc["rows"];
+  if (!rows.is_array() || rows.size() != kRows) fail("\"rows\" must hold " + std::to_string(kRows) + " rows");
+
+  UiTextTable t;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const std::string where = "row " + std::to_string(r);
+    const Json& row = rows[r];
+    if (!row.is_object()) fail(where + ": expected an object");
+    for (auto& [k, v] : row.items()) {
+      if (k != "key" && !parseLanguageKey(k).has_value()) fail(where + ": unknown key '" + k + "'");
+      if (auto l = parseLanguageKey(k); l && isCore(*l)) fail(where + ": " + k + " is not an added language");
+      if (!v.is_string()) fail(where + "." + k + ": expected a string");
+    }
+    UiTextRow out;
+    if (!row.contains("key")) fail(where + ": no \"key\"");
+    out.key = row["key"].get<std::string>();
+    for (size_t i = 0; i < kAddedLanguages.size(); ++i) {
+      const std::string lang(kAddedLanguages[i]);
+      if (!row.contains(lang)) fail(where + ": no " + lang + " text");
+      out.texts[i] = row[lang].get<std::string>();
+    }
+    t.rows_.push_back(std::move(out));
+  }
+  return t;
+}
+
+std::shared_ptr<const UiTextTable> UiTextTable::shared(const std::string& dataDir) {
+  struct Loaded {
+    std::shared_ptr<const UiTextTable> table;
+    std::string error;
+  };
+  static std::map<std::string, Loaded> cache;  // one thread runs the app; no lock needed
+  auto it = cache.find(dataDir);
+  if (it == cache.end()) {
+    Loaded l;
+    try {
+      l.table = std::make_shared<const UiTextTable>(load(dataDir));
+    } catch (const UiTextTableError& e) {
+      l.error = e.what();
+    }
+    it = cache.emplace(dataDir, std::move(l)).first;
+  }
+  if (!it->second.table) throw UiTextTableError(it->second.error);
+  return it->second.table;
+}
+
+int UiTextTable::match(const std::string& english) const {
+  // Every key is compared, no early exit: where two keys are equal the later row wins.
+  int found = -1;
+  for (size_t r = 0; r < rows_.size(); ++r)
+    if (rows_[r].key == english) found = static_cast<int>(r);
+  return found;
+}
+
+}  // namespace ct

@@ -1,0 +1,126 @@
+// Arabic display forms through GNU FriBidi (bidi levels, joining, presentation forms, reordering).
+#include "platform/fribidi_shaper.h"
+
+#include <fribidi.h>
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/utf8.h>
+
+#include <vector>
+
+namespace ct {
+namespace {
+
+std::vector<FriBidiChar> decode(const std::string& s) {
+  std::vector<FriBidiChar> out;
+  out.reserve(s.size());
+  int32_t i = 0;
+  const int32_t n = static_cast<int32_t>(s.size());
+  while (i < n) {
+    UChar32 c;
+    U8_NEXT(reinterpret_cast<const uint8_t*>(s.data()), i, n, c);
+    out.push_back(c < 0 ? 0xFFFD : static_cast<FriBidiChar>(c));
+  }
+  return out;
+}
+
+void append(std::string& out, FriBidiChar c) {
+  char buf[4];
+  int32_t len = 0;
+  U8_APPEND_UNSAFE(buf, len, c);
+  out.append(buf, static_cast<size_t>(len));
+}
+
+// The harakat and Quranic marks dropped unless diacritics are kept.
+bool isDiacritic(FriBidiChar c) {
+  return (c >= 0x0610 && c <= 0x061A) || (c >= 0x064B && c <= 0x065F) || c == 0x0670 ||
+         (c >= 0x06D6 && c <= 0x06DC) || (c >= 0x06DF && c <= 0x06E4) || c == 0x06E7 ||
+         c == 0x06E8 || (c >= 0x06EA && c <= 0x06ED);
+}
+
+// Invisible characters that the reordered string no longer needs: FriBidi's ligature filler
+// (U+FEFF) and explicit direction marks, which an LTR renderer would show as boxes or gaps.
+bool isDropped(FriBidiChar c) {
+  return c == 0xFEFF || c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
+}
+
+std::string shapeLine(std::vector<FriBidiChar> str, bool keepDiacritics, bool easternDigits) {
+  std::vector<FriBidiChar> kept;
+  kept.reserve(str.size());
+  bool arabic = false;
+  for (FriBidiChar c : str) {
+    if (!keepDiacritics && isDiacritic(c)) continue;
+    if (easternDigits && c >= '0' && c <= '9') c = 0x0660 + (c - '0');
+    arabic = arabic || isArabicLetter(c);
+    kept.push_back(c);
+  }
+  std::string out;
+  if (!arabic) {  // a line of a mixed text without Arabic keeps its own order
+    for (FriBidiChar c : kept) append(out, c);
+    return out;
+  }
+  const auto len = static_cast<FriBidiStrIndex>(kept.size());
+  std::vector<FriBidiCharType> types(kept.size());
+  std::vector<FriBidiBracketType> brackets(kept.size());
+  std::vector<FriBidiLevel> levels(kept.size());
+  std::vector<FriBidiArabicProp> joining(kept.size());
+  fribidi_get_bidi_types(kept.data(), len, types.data());
+  fribidi_get_bracket_types(kept.data(), len, types.data(), brackets.data());
+  FriBidiParType base = FRIBIDI_PAR_RTL;
+  if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), len, &base, levels.data())) {
+    for (FriBidiChar c : kept) append(out, c);
+    return out;
+  }
+  fribidi_get_joining_types(kept.data(), len, joining.data());
+  fribidi_join_arabic(types.data(), len, levels.data(), joining.data());
+  const FriBidiFlags flags = FRIBIDI_FLAGS_DEFAULT | FRIBIDI_FLAGS_ARABIC;
+  fribidi_shape(flags, levels.data(), len, joining.data(), kept.data());
+  if (!fribidi_reorder_line(flags, types.data(), len, 0, base, levels.data(), kept.data(), nullptr)) {
+    // Only an allocation failure gets here; logical order is better than nothing.
+  }
+  for (FriBidiChar c : kept)
+    if (!isDropped(c)) append(out, c);
+  return out;
+}
+
+}  // namespace
+
+bool isArabicLetter(char32_t c) {
+  if ((c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF)) return false;  // display forms
+  UErrorCode err = U_ZERO_ERROR;
+  return uscript_getScript(static_cast<UChar32>(c), &err) == USCRIPT_ARABIC &&
+         u_isalpha(static_cast<UChar32>(c));
+}
+
+bool containsArabicLetters(const std::string& utf8) {
+  int32_t i = 0;
+  const int32_t n = static_cast<int32_t>(utf8.size());
+  while (i < n) {
+    UChar32 c;
+    U8_NEXT(reinterpret_cast<const uint8_t*>(utf8.data()), i, n, c);
+    if (c >= 0x0600 && isArabicLetter(static_cast<char32_t>(c))) return true;
+  }
+  return false;
+}
+
+std::string FribidiArabicShaper::shape(const std::string& text, bool keepDiacritics,
+                                       bool easternDigits) const {
+  if (!containsArabicLetters(text)) return text;
+  std::vector<FriBidiChar> all = decode(text);
+  std::string out;
+  out.reserve(text.size() * 2);
+  std::vector<FriBidiChar> line;
+  for (size_t i = 0; i <= all.size(); ++i) {
+    if (i == all.size() || all[i] == '\n') {
+      out += shapeLine(std::move(line), keepDiacritics, easternDigits);
+      line.clear();
+      if (i < all.size()) out += '\n';
+    } else {
+      line.push_back(all[i]);
+    }
+  }
+  return out;
+}
+
+}  // namespace ct

@@ -1,0 +1,51 @@
+// The SDL2 front end: a resizable window that shows the 1080x1920 reference frame letter-boxed,
+// or, headless, SDL's software renderer on an offscreen 1080x1920 surface (no display needed).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/front_end.h"
+
+namespace ct {
+
+class TextRenderer;
+
+struct SdlFrontEndOptions {
+  bool headless = true;
+  int windowWidth = 450, windowHeight = 800;  // window size in screen pixels
+  std::string title = "careertests";
+  std::string dataDir;  // where relative picture paths are found ("" = as given)
+};
+
+class SdlFrontEnd : public FrontEnd {
+ public:
+  // Throws std::runtime_error (with SDL's reason) when SDL or the window cannot start.
+  explicit SdlFrontEnd(const SdlFrontEndOptions& options = {});
+  ~SdlFrontEnd() override;
+  SdlFrontEnd(const SdlFrontEnd&) = delete;
+  SdlFrontEnd& operator=(const SdlFrontEnd&) = delete;
+
+  void pollEvents(std::vector<InputEvent>& out) override;
+  void draw(Screen& screen, const AdOverlay& ad) override;
+  bool capture(const std::string& path) override;
+  bool pictureExists(const std::string& path) const override;
+  float waitFrame() override;
+  void setLanguage(const std::string& languageKey) override;
+
+  bool headless() const;
+  TextRenderer& text();
+  // A frame whose draw list equals the last one's is not drawn again (the target keeps it).
+  // On by default; off draws every frame in full (benchmarks compare both).
+  void setSkipUnchangedFrames(bool on);
+  // Frames actually drawn to the target, skipped ones not counted.
+  uint64_t framesRendered() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
+}  // namespace ct

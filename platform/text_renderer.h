@@ -1,0 +1,91 @@
+// The text pipeline of the SDL front end: script runs, a font chain found through fontconfig,
+// HarfBuzz shaping through SDL2_ttf, ICU line breaking, best fit, and a cache of rasterised
+// lines so that an unchanged label costs nothing to draw again.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/geometry.h"
+#include "platform/object.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace ct {
+
+// The face of the CJK collection that draws Han characters, from the stored "Language".
+enum class HanFace { SC, JP, KR };
+HanFace hanFaceForLanguage(const std::string& languageKey);
+
+// One line as it is drawn: display order, left to right.
+struct TextLine {
+  std::string text;
+  int width = 0;  // pixels at the layout's size
+};
+
+struct TextLayout {
+  int size = 0;         // font size chosen (pixels per em)
+  int lineHeight = 0;   // distance between baselines
+  int ascent = 0;       // baseline below the top of a line
+  bool fits = true;     // every line within the width and all lines within the height
+  std::vector<TextLine> lines;
+};
+
+// One textured line ready to be copied to the renderer.
+struct TextQuad {
+  SDL_Texture* texture = nullptr;
+  uint64_t id = 0;  // unique per rasterisation, so a frame can be compared with the last one
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+class FontLibrary;
+
+class TextRenderer {
+ public:
+  // Without a renderer the object lays out and measures only (tests, coverage checks).
+  explicit TextRenderer(SDL_Renderer* renderer = nullptr);
+  ~TextRenderer();
+  TextRenderer(const TextRenderer&) = delete;
+  TextRenderer& operator=(const TextRenderer&) = delete;
+
+  // The stored language: picks the CJK face for Han text.
+  void setLanguage(const std::string& languageKey);
+  HanFace hanFace() const { return hanFace_; }
+
+  // Best fit and line breaking of a label in a box of width x height reference pixels
+  // (a width or height of 0 or less is unbounded). Logical-order Arabic is shaped first.
+  TextLayout layout(const TextLabel& label, float width, float height);
+  // The lines a text breaks into at `width` with font size `size` (no best fit).
+  std::vector<std::string> lines(const std::string& text, float width, float size, bool bold = false);
+
+  // Whether every character is drawn by some font of the chain; the missing ones as
+  // "U+XXXX 'c'" items separated by blanks.
+  bool covers(const std::string& utf8, std::string* missing = nullptr);
+
+  // The lines of `label` placed in `rect`, rasterised (or taken from the cache) as textures.
+  // Needs a renderer.
+  void quads(const TextLabel& label, const Rect& rect, std::vector<TextQuad>& out);
+
+  // Ends a frame: textures unused for a while are released.
+  void endFrame();
+  // Lines rasterised and texts laid out since construction (tests and benchmarks).
+  uint64_t rasterisedLines() const { return rasterised_; }
+  uint64_t laidOutTexts() const { return laidOut_; }
+  size_t cachedLines() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  HanFace hanFace_ = HanFace::SC;
+  uint64_t rasterised_ = 0;
+  uint64_t laidOut_ = 0;
+};
+
+// Whether every character of the text is drawn by some font of the chain used for the given
+// language key (no missing-glyph boxes); `missing` gets the characters that are not.
+bool fontCovers(const std::string& utf8, const std::string& languageKey, std::string* missing = nullptr);
+
+}  // namespace ct

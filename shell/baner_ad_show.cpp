@@ -1,0 +1,1 @@
+#include "shell/baner_ad_show.h"

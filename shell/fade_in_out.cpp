@@ -1,0 +1,27 @@
+#include "shell/fade_in_out.h"
+
+#include "shell/checks.h"
+#include "shell/fade.h"
+
+namespace ct {
+
+void FadeInOut::awake() {
+  _image = image();
+  _image->enabled = true;
+  sceneStarting = true;
+}
+
+void FadeInOut::update() {
+  if (sceneStarting) StartScene();
+}
+
+void FadeInOut::StartScene() {
+  if (fadeInStep(*_image, fadeSpeed, deltaTime())) sceneStarting = false;
+}
+
+void FadeInOut::bind(Binder<FadeInOut>& b) {
+  b.field("fadeSpeed", &FadeInOut::fadeSpeed);
+  b.check([](FadeInOut& c, Checker& k) { requireOverlayImage(c, k); });
+}
+
+}  // namespace ct

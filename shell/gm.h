@@ -1,0 +1,14 @@
+// A marker component a screen may carry; it does nothing.
+#pragma once
+
+#include "platform/class_registry.h"
+#include "platform/component.h"
+
+namespace ct {
+
+class GM : public Component {
+ public:
+  static void bind(Binder<GM>&) {}
+};
+
+}  // namespace ct

@@ -1,0 +1,20 @@
+// The stage panels: when its screen starts, the privacy panel PP at stage "1" (first launch),
+// the rating panel Rate at stage "2" (a test was finished). PAs moves the app to stage "3".
+#pragma once
+
+#include "platform/class_registry.h"
+#include "platform/component.h"
+
+namespace ct {
+
+class PanelTests : public Component {
+ public:
+  Object* PP = nullptr;
+  Object* Rate = nullptr;
+
+  static void bind(Binder<PanelTests>& b);
+  void start() override;
+  void PAs();
+};
+
+}  // namespace ct

@@ -1,0 +1,30 @@
+#include "shell/random_test_panel.h"
+
+namespace ct {
+
+void RandomTestPanel::start() {
+  RandomInt = services().random->range(0, 6);  // drawn whatever the stage
+  if (settings().get("App") != "2") return;
+  switch (RandomInt) {
+    case 0: OtherGames->active = true; break;
+    case 1: RateApp->active = true; break;
+    case 2: TwitterList->active = true; break;
+    default: MyGame->active = true; break;
+  }
+}
+
+void RandomTestPanel::bind(Binder<RandomTestPanel>& b) {
+  b.field("OtherGames", &RandomTestPanel::OtherGames)
+      .field("RateApp", &RandomTestPanel::RateApp)
+      .field("TwitterList", &RandomTestPanel::TwitterList)
+      .field("MyGame", &RandomTestPanel::MyGame)
+      .field("RandomInt", &RandomTestPanel::RandomInt);
+  b.check([](RandomTestPanel& c, Checker& k) {
+    k.require(c.OtherGames != nullptr, "OtherGames is not set");
+    k.require(c.RateApp != nullptr, "RateApp is not set");
+    k.require(c.TwitterList != nullptr, "TwitterList is not set");
+    k.require(c.MyGame != nullptr, "MyGame is not set");
+  });
+}
+
+}  // namespace ct

@@ -1,0 +1,259 @@
+// The drawing side of the platform: Arabic display forms, line breaking of every script, font
+// coverage of every interface language, the raster cache, capture and the locale mapping.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/fribidi_shaper.h"
+#include "platform/screen.h"
+#include "platform/sdl_front_end.h"
+#include "platform/sdl_services.h"
+#include "platform/text_renderer.h"
+
+namespace ct {
+namespace {
+
+std::vector<std::string> words(const std::string& s) {
+  std::vector<std::string> out;
+  std::istringstream in(s);
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+std::string join(const std::vector<std::string>& w, size_t from, size_t to) {
+  std::string s;
+  for (size_t i = from; i < to; ++i) s += (i > from ? " " : "") + w[i];
+  return s;
+}
+
+TEST(ArabicShaper, DisplayFormsOfFixedTexts) {
+  FribidiArabicShaper shaper;
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      // Contextual forms, right to left; the question mark ends up leftmost.
+      {"هل تريد أن تصبح مبرمجا ؟",
+       "\u061F \uFE8E\uFEA0\uFEE3\uFEAE\uFE92\uFEE3 \uFEA2\uFE92\uFEBC\uFE97 \uFEE5\uFE83 "
+       "\uFEAA\uFEF3\uFEAE\uFE97 \uFEDE\uFEEB"},
+      {"لا", "\uFEFB"},  // lam-alef ligature
+      // Latin words and numbers keep their reading order inside Arabic.
+      {"أحب لغة C plus plus كثيرا",
+       "\uFE8D\uFEAE\uFEF4\uFE9C\uFEDB C plus plus \uFE94\uFED0\uFEDF \uFE90\uFEA3\uFE83"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shaper.shape(c.in), c.out) << c.in;
+  // Numbers: digits stay Western and left to right unless Eastern digits are asked for.
+  EXPECT_NE(shaper.shape("لدي 25 سؤالا").find(" 25 "), std::string::npos);
+  EXPECT_NE(shaper.shape("لدي 25 سؤالا", false, true).find(" \u0662\u0665 "), std::string::npos);
+}
+
+TEST(ArabicShaper, TextsWithoutArabicLettersComeBackUnchanged) {
+  FribidiArabicShaper shaper;
+  const std::string shaped = shaper.shape("هل تريد أن تصبح مبرمجا ؟");
+  for (const std::string& s : {std::string(), std::string("QUESTION 3 OF 20"), std::string("  two  blanks "),
+                               std::string("Вопрос (1)"), std::string("質問 1/20"), std::string("؟ 12"),
+                               shaped /* a display form is not shaped twice */})
+    EXPECT_EQ(shaper.shape(s), s) << s;
+}
+
+TEST(ArabicShaper, DiacriticsAreRemovedUnlessKept) {
+  FribidiArabicShaper shaper;
+  const std::string marked = "مَرْحَبًا بِكُمْ";
+  EXPECT_EQ(shaper.shape(marked), shaper.shape("مرحبا بكم"));
+  EXPECT_NE(shaper.shape(marked, true).find("\u064E"), std::string::npos);  // fatha kept
+}
+
+TEST(ArabicShaper, EachLineKeepsItsPlace) {
+  FribidiArabicShaper shaper;
+  EXPECT_EQ(shaper.shape("سطر أول\nسطر ثان"), shaper.shape("سطر أول") + "\n" + shaper.shape("سطر ثان"));
+}
+
+TEST(DeviceLanguage, LocaleNamesMapToTheLanguageEnumeration) {
+  const std::pair<const char*, int> cases[] = {
+      {"en_US.UTF-8", 10}, {"EN_gb", 10},    {"ru_RU", 30},      {"pt-BR", 28},       {"de_DE@euro", 15},
+      {"zh_CN", 6},        {"zh_Hant_TW", 6}, {"zh", 6},          {"nb_NO", 26},       {"nn", 26},
+      {"no", 26},          {"ja_JP", 22},    {"ko_KR.UTF-8", 23}, {"ar_EG", 1},        {"he_IL", 17},
+      {"iw", 17},          {"sr_RS@latin", 31}, {"hr", 31},      {"af_ZA", 0},        {"vi_VN", 39},
+      {"th", 36},          {"uk_UA", 38},    {"hi_IN", 42},      {"ga_IE", 42},       {"C", 42},
+      {"", 42},            {"xx", 42},
+  };
+  for (auto [name, value] : cases) EXPECT_EQ(languageFromLocale(name), value) << name;
+}
+
+TEST(TextLayout, WrappedArabicLinesAreTheDisplayFormsOfItsLogicalLines) {
+  FribidiArabicShaper shaper;
+  TextRenderer text;
+  const char* texts[] = {
+      "اختر الإجابة التي تصفك بشكل أفضل ثم انتقل إلى السؤال التالي لتعرف نتيجتك في النهاية",
+      "أحب لغة C plus plus كثيرا وأكتب بها برامج كل يوم منذ سنوات",
+      "أستخدم Windows 10 في العمل و Python 3 في البيت منذ 12 سنة",
+  };
+  for (const char* logical : texts)
+    for (float width : {260.0f, 420.0f, 700.0f}) {
+      const std::vector<std::string> w = words(logical);
+      const std::vector<std::string> lines = text.lines(shaper.shape(logical), width, 48.0f);
+      ASSERT_GT(lines.size(), 1u) << width;
+      // The top line holds the start of the text: line i is the display form of the i-th
+      // run of logical words.
+      size_t at = 0;
+      for (const std::string& line : lines) {
+        const size_t n = words(line).size();
+        ASSERT_LE(at + n, w.size());
+        EXPECT_EQ(line, shaper.shape(join(w, at, at + n))) << logical << " at " << width;
+        at += n;
+      }
+      EXPECT_EQ(at, w.size());
+    }
+}
+
+TEST(TextLayout, ThaiWrapsBetweenWords) {
+  TextRenderer text;
+  const std::vector<std::string> thaiWords = {"อาชีพ", "ใด",  "เหมาะ", "กับ",  "คุณ", "ที่สุด ", "ลอง",
+                                              "ทำ",    "แบบ", "ทดสอบ", "แล้ว", "ค้นหา", "คำ",     "ตอบ"};
+  std::string sentence;
+  for (const std::string& w : thaiWords) sentence += w;
+  for (float width : {180.0f, 300.0f, 520.0f}) {
+    const std::vector<std::string> lines = text.lines(sentence, width, 48.0f);
+    ASSERT_GT(lines.size(), 1u) << width;
+    size_t at = 0;
+    for (const std::string& line : lines) {
+      std::string rebuilt;
+      while (at < thaiWords.size() && rebuilt.size() < line.size()) rebuilt += thaiWords[at++];
+      while (!rebuilt.empty() && rebuilt.back() == ' ') rebuilt.pop_back();
+      EXPECT_EQ(line, rebuilt) << "a line ends inside a word at width " << width;
+    }
+    EXPECT_EQ(at, thaiWords.size());
+  }
+}
+
+TEST(TextLayout, BestFitPicksTheLargestSizeThatFits) {
+  TextRenderer text;
+  TextLabel label;
+  label.text = "Which profession suits you best? Take the test and find out.";
+  label.minSize = 10;
+  label.maxSize = 120;
+  const TextLayout l = text.layout(label, 600, 200);
+  EXPECT_TRUE(l.fits);
+  EXPECT_GT(l.size, 10);
+  EXPECT_LT(l.size, 120);
+  label.maxSize = label.minSize = static_cast<float>(l.size + 1);
+  EXPECT_FALSE(text.layout(label, 600, 200).fits);
+}
+
+TEST(TextLayout, DevanagariIsShapedIntoConjuncts) {
+  TextRenderer text;
+  auto width = [&](const char* s) {
+    TextLabel l;
+    l.text = s;
+    l.bestFit = false;
+    l.size = 64;
+    return text.layout(l, 0, 0).lines.at(0).width;
+  };
+  // A conjunct is narrower than its half form (consonant + virama) and its second consonant.
+  for (auto [joined, first, second] : {std::tuple{"क्त", "क्", "त"}, {"स्ट", "स्", "ट"}, {"प्र", "प्", "र"}})
+    EXPECT_LT(width(joined), width(first) + width(second)) << joined;
+}
+
+TEST(FontCoverage, EveryInterfaceLanguageIsDrawnWithoutMissingGlyphs) {
+  const std::vector<std::string> keys = {
+      "English", "Spanish", "French",  "Portuguese", "German",  "Italian",    "Japanese",  "Korean",
+      "Russian", "Turkish", "Hindi",   "Danish",     "Dutch",   "Norwegian",  "Czech",     "Finnish",
+      "Polish",  "Swedish", "Arabian", "Icelandic",  "Irish",   "Chinese",    "Indonesian", "Greek",
+      "Thai",    "Vietnamese", "Hungarian", "Bulgarian", "Slovak", "Lithuanian", "Slovenian", "Romanian"};
+  std::ifstream in(std::string(CT_SOURCE_DIR) + "/tests/fixtures/languages.txt");
+  ASSERT_TRUE(in) << "tests/fixtures/languages.txt";
+  std::vector<std::string> seen;
+  for (std::string line; std::getline(in, line);) {
+    const size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    const std::string key = line.substr(0, tab), sentence = line.substr(tab + 1);
+    seen.push_back(key);
+    std::string missing;
+    EXPECT_TRUE(fontCovers(sentence, key, &missing)) << key << ": " << missing;
+  }
+  EXPECT_EQ(seen, keys);
+  std::string missing;
+  EXPECT_FALSE(fontCovers("ok \uE000", "English", &missing));
+  EXPECT_EQ(missing, "U+E000 '\uE000'");
+}
+
+// A headless screen with a camera and a few labels in several scripts.
+struct TestScreen {
+  Screen screen;
+  std::vector<Object*> labels;
+  TestScreen() {
+    auto cam = std::make_unique<Object>();
+    cam->id = "Camera";
+    cam->camera = Camera{};
+    screen.addObject(std::move(cam));
+    const char* texts[] = {"QUESTION 1 OF 20", "Какая профессия вам подходит?", "कौन-सा पेशा आपके लिए सबसे उपयुक्त है?",
+                           "あなたに向いている職業は？", "อาชีพใดเหมาะกับคุณที่สุด"};
+    float y = 40;
+    for (const char* t : texts) {
+      auto o = std::make_unique<Object>();
+      o->id = "Label" + std::to_string(labels.size());
+      o->rect = {40, y, 1000, 160};
+      o->image = Image{};
+      o->label = TextLabel{};
+      o->label->text = t;
+      labels.push_back(screen.addObject(std::move(o)));
+      y += 200;
+    }
+  }
+};
+
+TEST(SdlFrontEnd, AnUnchangedFrameRasterisesNothing) {
+  SdlFrontEnd fe;
+  TestScreen t;
+  fe.draw(t.screen, {});
+  const uint64_t first = fe.text().rasterisedLines();
+  EXPECT_GE(first, t.labels.size());
+  fe.draw(t.screen, {});
+  EXPECT_EQ(fe.text().rasterisedLines(), first);
+  EXPECT_EQ(fe.framesRendered(), 1u);  // the same draw list is not drawn again
+  t.labels[0]->label->text = "QUESTION 2 OF 20";
+  fe.draw(t.screen, {});
+  EXPECT_EQ(fe.text().rasterisedLines(), first + 1);
+  EXPECT_EQ(fe.framesRendered(), 2u);
+  t.labels[1]->active = false;  // hidden: not drawn, nothing new to rasterise
+  fe.draw(t.screen, {});
+  EXPECT_EQ(fe.text().rasterisedLines(), first + 1);
+  EXPECT_EQ(fe.framesRendered(), 3u);
+}
+
+TEST(SdlFrontEnd, CaptureWritesAPngOrReportsFailure) {
+  SdlFrontEnd fe;
+  TestScreen t;
+  fe.draw(t.screen, AdOverlay{true});
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "careertests-render-test";
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "frame.png").string();
+  ASSERT_TRUE(fe.capture(path));
+  std::ifstream png(path, std::ios::binary);
+  char magic[8] = {};
+  png.read(magic, 8);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  EXPECT_FALSE(fe.capture((dir / "no-such-folder" / "frame.png").string()));
+  EXPECT_FALSE(std::filesystem::exists(dir / "no-such-folder"));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SdlFrontEnd, PicturesAreFoundInTheDataFolder) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "careertests-picture-test";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "dot.svg") << "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'>"
+                                    "<rect width='8' height='8' fill='#fff'/></svg>";
+  SdlFrontEndOptions options;
+  options.dataDir = dir.string();
+  SdlFrontEnd fe(options);
+  EXPECT_TRUE(fe.pictureExists("dot.svg"));
+  EXPECT_FALSE(fe.pictureExists("missing.png"));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ct
