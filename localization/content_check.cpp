@@ -1,14 +1,13 @@
 #include "localization/content_check.h"
 
-#include <filesystem>
 #include <map>
 #include <optional>
 
 #include "localization/language_key.h"
+#include "localization/language_names.h"
 #include "localization/string_catalog.h"
 #include "localization/text_rules.h"
 #include "localization/ui_text_table.h"
-#include "platform/json_file.h"
 
 namespace ct {
 
@@ -79,29 +78,17 @@ void checkCatalog(const std::string& dataDir, const std::optional<UiTextTable>& 
 }
 
 void checkLanguageNames(const std::string& dataDir, std::vector<std::string>& problems) {
-  Json doc;
+  LanguageNames names;
   try {
-    doc = readJsonFile((std::filesystem::path(dataDir) / kLanguageNamesFile).string(), kLanguageNamesFile);
-  } catch (const JsonFileError& e) {
+    names = loadLanguageNames(dataDir);
+  } catch (const LanguageNamesError& e) {
     problems.push_back(e.what());
     return;
   }
-  const std::string file = kLanguageNamesFile;
-  if (!doc.is_object()) {
-    problems.push_back(file + ": expected an object of language: its own name");
-    return;
-  }
-  for (auto& [k, v] : doc.items())
-    if (!parseLanguageKey(k)) problems.push_back(file + ": unknown language '" + k + "'");
   for (int i = 0; i < kLanguageCount; ++i) {
     const auto lang = static_cast<LanguageKey>(i);
-    const std::string key(name(lang));
-    if (!doc.contains(key) || !doc[key].is_string()) {
-      problems.push_back(file + ": no name for " + key);
-      continue;
-    }
-    if (auto why = textProblem(lang, doc[key].get<std::string>()); !why.empty())
-      problems.push_back(file + ": " + key + " " + why);
+    if (auto why = textProblem(lang, names[i]); !why.empty())
+      problems.push_back(std::string(kLanguageNamesFile) + ": " + std::string(name(lang)) + " " + why);
   }
 }
 

@@ -7,8 +7,6 @@
 
 namespace ct {
 
-inline constexpr const char* kLanguageNamesFile = "content/language_names.json";
-
 void checkLocalizationContent(const std::string& dataDir, std::vector<std::string>& problems);
 
 }  // namespace ct

@@ -1,0 +1,39 @@
+#include "localization/language_names.h"
+
+#include <filesystem>
+#include <map>
+
+#include "platform/json_file.h"
+
+namespace ct {
+
+LanguageNames loadLanguageNames(const std::string& dataDir) {
+  const std::string file = kLanguageNamesFile;
+  nlohmann::ordered_json doc;
+  try {
+    doc = readJsonFile((std::filesystem::path(dataDir) / file).string(), file);
+  } catch (const JsonFileError& e) {
+    throw LanguageNamesError(e.what());
+  }
+  if (!doc.is_object()) throw LanguageNamesError(file + ": expected an object of language: its own name");
+  for (auto& [k, v] : doc.items()) {
+    if (!parseLanguageKey(k)) throw LanguageNamesError(file + ": unknown language '" + k + "'");
+    if (!v.is_string()) throw LanguageNamesError(file + ": " + k + ": expected a string");
+  }
+  LanguageNames names;
+  for (int i = 0; i < kLanguageCount; ++i) {
+    const std::string key(kLanguageNames[i]);
+    if (!doc.contains(key)) throw LanguageNamesError(file + ": no name for " + key);
+    names[i] = doc[key].get<std::string>();
+  }
+  return names;
+}
+
+std::shared_ptr<const LanguageNames> sharedLanguageNames(const std::string& dataDir) {
+  static std::map<std::string, std::shared_ptr<const LanguageNames>> cache;  // main thread only
+  auto& slot = cache[dataDir];
+  if (!slot) slot = std::make_shared<const LanguageNames>(loadLanguageNames(dataDir));
+  return slot;
+}
+
+}  // namespace ct

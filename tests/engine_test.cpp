@@ -1,0 +1,288 @@
+// The test engine on the shipped test screens: display, counter, colours, scoring, bands, the
+// end of a test, and the variants (category test, questionnaire, eleven-language tests).
+#include <gtest/gtest.h>
+
+#include "engine/counter_format.h"
+#include "engine/test_engine.h"
+#include "support/test_support.h"
+
+namespace ct {
+namespace {
+
+using testing::TestApp;
+
+struct Rig {
+  TestApp app;
+  TestEngine* t = nullptr;
+  explicit Rig(const std::string& screen, const std::string& language = "English") {
+    if (!language.empty()) app.settings.set("Language", language);
+    std::string why;
+    EXPECT_EQ(app.run("start " + screen + "\nframes 1\n", &why), 0) << screen << ": " << why;
+    t = dynamic_cast<TestEngine*>(app.screen().componentOfClass(screen));
+  }
+  void frame() { app.rt->frame(1.0f / 60.0f); }
+  std::string text(Object* o) { return o->findLabel()->text; }
+  // Answers `scoring` questions with the button the key asks for, the rest without scoring.
+  void scoreThenSkip(int scoring, int total) {
+    for (int i = 0; i < total; ++i) {
+      const std::string mark = t->Answer[t->IntQuestion];
+      if (i < scoring) {
+        if (mark == "+") t->Yes();
+        else if (mark == "-") t->Not();
+        else t->DontQ();
+      } else {
+        t->NextQuestion();
+      }
+      frame();
+    }
+  }
+  Color background() { return app.screen().mainCamera()->camera->background; }
+};
+
+TEST(ResultBands, TheLastHoldingBandWinsAndGapsKeepOrTakeTheBandBelow) {
+  const std::vector<ResultBand> programmer = {{std::nullopt, 8, 0}, {9, 16, 1}, {17, std::nullopt, 2}};
+  const std::vector<ResultBand> gap = {{0, 5, 0}, {6, 10, 1}, {12, std::nullopt, 2}};
+  const std::vector<ResultBand> overlap = {{std::nullopt, 5, 0}, {5, 10, 1}, {11, std::nullopt, 2}};
+  struct Case {
+    const std::vector<ResultBand>* bands;
+    int score;
+    bool mend;
+    int want;
+  } cases[] = {{&programmer, 0, false, 0}, {&programmer, 8, false, 0},  {&programmer, 9, false, 1},
+               {&programmer, 16, false, 1}, {&programmer, 17, false, 2}, {&programmer, 20, false, 2},
+               {&gap, 11, false, 0},        {&gap, 11, true, 1},          {&gap, 12, true, 2},
+               {&overlap, 5, false, 1},     {&overlap, 4, false, 0},      {&overlap, 11, false, 2}};
+  for (auto& c : cases) EXPECT_EQ(resultForScore(*c.bands, c.score, 0, c.mend), c.want) << c.score;
+}
+
+TEST(Counter, PrefixAndConnectorDependOnTheLanguageAlone) {
+  struct Case {
+    LanguageKey k;
+    int n, total;
+    const char* want;
+  } cases[] = {{LanguageKey::English, 3, 20, "QUESTION 3 OF 20"},  {LanguageKey::Spanish, 1, 20, "PREGUNTA 1 DE 20"},
+               {LanguageKey::French, 20, 20, "QUESTION 20 SUR 20"}, {LanguageKey::Portuguese, 3, 15, "PERGUNTA 3 DE 15"},
+               {LanguageKey::German, 1, 14, "FRAGE 1 VON 14"},     {LanguageKey::Italian, 3, 20, "DOMANDA 3 DI 20"},
+               {LanguageKey::Japanese, 3, 20, "質問 3/20"},        {LanguageKey::Korean, 20, 20, "질문 20/20"},
+               {LanguageKey::Russian, 175, 174, "ВОПРОС 175 ИЗ 174"}, {LanguageKey::Turkish, 1, 20, "SORU 1/20"},
+               {LanguageKey::Hindi, 3, 20, "3/20"},                {LanguageKey::Arabian, 3, 20, "3/20"},
+               {LanguageKey::Thai, 20, 20, "20/20"},               {LanguageKey::Romanian, 1, 30, "1/30"}};
+  for (auto& c : cases) EXPECT_EQ(counterLabel(c.k, c.n, c.total), c.want);
+}
+
+TEST(ProgrammerTest, FirstFrameCounterColoursAndTheEnd) {
+  Rig r("Test1");
+  EXPECT_EQ(r.text(r.t->TextQuestion), r.t->questions[0][0]);
+  EXPECT_EQ(r.text(r.t->TextInt), "QUESTION 1 OF 20");
+  EXPECT_EQ(r.background(), commonColorCycle()[0]);
+  r.app.settings.set("App", "3");
+  // Nine answers come back to colour 0; colour 9 never shows.
+  for (int i = 1; i <= 19; ++i) {
+    r.t->NextQuestion();
+    r.frame();
+    EXPECT_EQ(r.background(), commonColorCycle()[i % 9]) << i;
+  }
+  EXPECT_EQ(r.text(r.t->TextInt), "QUESTION 20 OF 20");
+  EXPECT_TRUE(r.t->Q1->activeInHierarchy());
+  r.t->NextQuestion();  // the 20th advance ends the test with score 0
+  r.frame();
+  EXPECT_EQ(r.t->AA, 0);
+  EXPECT_EQ(r.app.settings.get("App"), "2");
+  EXPECT_FALSE(r.t->Q1->activeInHierarchy());
+  EXPECT_FALSE(r.t->Q2->activeInHierarchy());
+  EXPECT_TRUE(r.t->PA->activeInHierarchy());
+  EXPECT_TRUE(r.t->PanelAnswer->activeInHierarchy());
+  EXPECT_EQ(r.text(r.t->TextInt), "QUESTION 21 OF 20");
+  EXPECT_EQ(r.text(r.t->TextQuestion), r.t->questions[0][20]);
+  EXPECT_EQ(r.background(), commonColorCycle()[2]);
+  EXPECT_EQ(r.app.rt->log().lines().back(), "Показ рекламы");
+  EXPECT_FALSE(r.app.rt->ads().showing());  // nothing had loaded: the result shows at once
+}
+
+TEST(ProgrammerTest, ScoresGiveTheirResults) {
+  for (auto [score, want] : {std::pair{0, 0}, {8, 0}, {9, 1}, {16, 1}, {17, 2}, {20, 2}}) {
+    Rig r("Test1");
+    r.scoreThenSkip(score, 20);
+    EXPECT_EQ(r.t->AnswerInt, score);
+    EXPECT_EQ(r.t->AA, want) << score;
+    EXPECT_EQ(r.text(r.t->AnswerTextBird), r.t->results[0][want]);
+  }
+}
+
+TEST(ProgrammerTest, OnlyTheMarkOfThePressedButtonScores) {
+  Rig r("Test1");
+  r.t->Answer[0] = "+";
+  r.t->Answer[1] = "+";
+  r.t->Answer[2] = "?";
+  r.t->Answer[3] = "Yes";
+  r.t->Not();
+  EXPECT_EQ(r.t->AnswerInt, 0);
+  r.t->Yes();
+  r.t->DontQ();
+  r.t->Yes();
+  EXPECT_EQ(r.t->AnswerInt, 2);
+  EXPECT_EQ(r.t->IntQuestion, 4);
+}
+
+TEST(ProgrammerTest, LanguagesSwitchMidTestArabicIsShapedAndJapaneseSetsSize25) {
+  Rig r("Test1");
+  r.t->NextQuestion();
+  r.t->NextQuestion();
+  r.frame();
+  TextLabel* result = r.t->AnswerTextBird->findLabel();
+  const float configured = result->minSize;
+  r.app.settings.set("Language", "Russian");
+  r.frame();
+  EXPECT_EQ(r.text(r.t->TextInt), "ВОПРОС 3 ИЗ 20");
+  EXPECT_EQ(r.text(r.t->TextQuestion), r.t->questions[index(LanguageKey::Russian)][2]);
+  EXPECT_EQ(result->minSize, configured);
+  for (const char* lang : {"Japanese", "Korean"}) {
+    Rig j("Test1", lang);
+    EXPECT_EQ(j.t->AnswerTextBird->findLabel()->minSize, 25.0f) << lang;
+  }
+  // Without a shaper in this rig the display form equals the text; the counter is never shaped.
+  r.app.settings.set("Language", "Arabian");
+  r.frame();
+  EXPECT_EQ(r.text(r.t->TextInt), "3/20");
+  // Stored values that are no key change nothing.
+  for (const char* v : {"", "english", "Arabic"}) {
+    r.app.settings.set("Language", v);
+    r.frame();
+    EXPECT_EQ(r.text(r.t->TextInt), "3/20") << v;
+  }
+}
+
+TEST(ProgrammerTest, PressesPastTheKeyChangeNothing) {
+  Rig r("Test1");
+  r.t->Answer.resize(3);
+  r.t->NextQuestion();
+  r.t->NextQuestion();
+  r.t->NextQuestion();
+  const int before = r.t->IntQuestion;
+  r.t->Yes();
+  r.t->Not();
+  r.t->DontQ();
+  EXPECT_EQ(r.t->IntQuestion, before);
+}
+
+TEST(FifteenQuestionTests, CountersBandsAndTheFrozenDisplayAfterTheEnd) {
+  struct Case {
+    const char* test;
+    const char* firstCounter;
+    int asked;
+  } cases[] = {{"Test2", "QUESTION 1 OF 15", 15}, {"Test3", "QUESTION 1 OF 14", 14},
+               {"Test4", "QUESTION 1 OF 14", 14}, {"Test5", "QUESTION 1 OF 15", 15},
+               {"Test6", "QUESTION 1 OF 15", 15}, {"Test17", "QUESTION 1 OF 15", 15}};
+  for (auto& c : cases) {
+    Rig r(c.test);
+    EXPECT_EQ(r.text(r.t->TextInt), c.firstCounter) << c.test;
+    const int first = r.t->IntQuestion;
+    EXPECT_EQ(r.text(r.t->TextQuestion), r.t->questions[0][first]) << c.test;
+    r.scoreThenSkip(0, c.asked - 1);
+    const std::string lastQuestion = r.text(r.t->TextQuestion), lastCounter = r.text(r.t->TextInt);
+    EXPECT_TRUE(r.t->Q1->activeInHierarchy()) << c.test;
+    r.t->NextQuestion();
+    r.frame();
+    EXPECT_FALSE(r.t->Q1->activeInHierarchy()) << c.test;
+    EXPECT_EQ(r.text(r.t->TextQuestion), lastQuestion) << c.test;
+    EXPECT_EQ(r.text(r.t->TextInt), lastCounter) << c.test;
+  }
+}
+
+TEST(FifteenQuestionTests, ElevenFallsToTheMiddleResultAndFiveOverlapsUp) {
+  struct Case {
+    const char* test;
+    int score, questions, want;
+  } cases[] = {{"Test2", 10, 15, 1}, {"Test2", 11, 15, 1}, {"Test2", 12, 15, 2}, {"Test5", 11, 15, 1},
+               {"Test3", 11, 14, 1}, {"Test13", 5, 15, 1}, {"Test13", 4, 15, 0}, {"Test12", 7, 20, 0},
+               {"Test12", 15, 20, 2}, {"Test10", 8, 15, 0}, {"Test10", 9, 15, 1}};
+  for (auto& c : cases) {
+    Rig r(c.test);
+    r.scoreThenSkip(c.score, c.questions);
+    EXPECT_EQ(r.t->AnswerInt, c.score) << c.test;
+    EXPECT_EQ(r.t->AA, c.want) << c.test << " score " << c.score;
+  }
+}
+
+TEST(FifteenQuestionTests, AnUnknownLanguageRunsToTheEndOnTheConfiguredTexts) {
+  Rig r("Test2", "Klingon");
+  const std::string configured = r.text(r.t->TextQuestion);
+  r.scoreThenSkip(15, 15);
+  EXPECT_EQ(r.text(r.t->TextQuestion), configured);
+  EXPECT_EQ(r.t->AA, 2);
+  EXPECT_EQ(r.app.settings.get("App"), "2");
+}
+
+TEST(CategoryTest, MarksMoveCategoriesAndEveryTopCategoryIsShown) {
+  Rig r("ScriptTest");
+  r.t->Answer[0] = "A3+";
+  r.t->Answer[1] = "A3+";
+  r.t->Answer[2] = "a3";
+  r.t->Yes();
+  EXPECT_EQ(r.t->A[2], 2);
+  r.t->Not();
+  EXPECT_EQ(r.t->A[2], 0);
+  r.t->Yes();
+  EXPECT_EQ((std::array<int, 5>{r.t->A[0], r.t->A[1], r.t->A[2], r.t->A[3], r.t->A[4]}), (std::array<int, 5>{}));
+
+  struct Case {
+    std::array<int, 5> scores;
+    std::array<bool, 5> shown;
+  } cases[] = {{{4, 7, 7, 2, 0}, {false, true, true, false, false}},
+               {{0, 0, 0, 0, 0}, {true, true, true, true, true}},
+               {{-3, -5, -4, -6, -8}, {true, false, false, false, false}}};
+  for (auto& c : cases) {
+    Rig s("ScriptTest");
+    for (int k = 0; k < 5; ++k) s.t->A[k] = c.scores[k];
+    for (int i = 0; i < 30; ++i) {
+      s.t->NextQuestion();
+      s.frame();
+    }
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(s.t->Res[k]->activeInHierarchy(), c.shown[k]) << k;
+    EXPECT_EQ(s.text(s.t->TextInt), "QUESTION 31 OF 30");
+    EXPECT_EQ(s.text(s.t->TextQuestion), s.t->questions[0][29]);
+    EXPECT_EQ(s.app.settings.get("App"), "2");
+    EXPECT_TRUE(s.app.rt->log().lines().empty());  // no advertisement
+    s.t->Yes();  // past the key: nothing
+    EXPECT_EQ(s.t->IntQuestion, 30);
+  }
+}
+
+TEST(Questionnaire, TalliesTheKeyItWritesAndLeavesTheStageAlone) {
+  Rig r("ScriptTest1", "Russian");
+  EXPECT_EQ(r.t->Answer[28], "29");
+  EXPECT_EQ(r.t->Answer[173], "29");
+  r.app.settings.set("App", "3");
+  for (int i = 0; i < 174; ++i) {
+    if (i == 141 || i == 170 || i == 28) r.t->Yes();
+    else r.t->NextQuestion();
+  }
+  EXPECT_EQ(r.t->A[25], 2);
+  EXPECT_EQ(r.t->A[28], 1);
+  r.frame();
+  EXPECT_EQ(r.text(r.t->TextInt), "ВОПРОС 175 ИЗ 174");
+  EXPECT_TRUE(r.t->PA->activeInHierarchy());
+  EXPECT_FALSE(r.t->Q1->activeInHierarchy());
+  EXPECT_EQ(r.app.settings.get("App"), "3");
+
+  Rig all("ScriptTest1", "English");
+  for (int i = 0; i < 174; ++i) all.t->Yes();
+  for (int k = 0; k < 29; ++k) EXPECT_EQ(all.t->A[k], 6) << k;
+}
+
+TEST(ElevenLanguageTests, MendedBandsAndAddedLanguagesLeaveTheLabels) {
+  for (auto [score, want] : {std::pair{7, 0}, {8, 0}, {9, 0}, {10, 1}, {15, 1}, {16, 1}, {17, 1}, {18, 2}}) {
+    Rig r("Test24");
+    r.scoreThenSkip(score, 20);
+    EXPECT_EQ(r.t->AA, want) << score;
+  }
+  Rig d("Test25", "Danish");
+  const std::string configured = d.text(d.t->TextQuestion);
+  d.t->NextQuestion();
+  d.frame();
+  EXPECT_EQ(d.text(d.t->TextQuestion), configured);
+  EXPECT_EQ(d.background(), commonColorCycle()[1]);
+}
+
+}  // namespace
+}  // namespace ct
