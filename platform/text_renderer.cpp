@@ -324,6 +324,7 @@ struct TextRenderer::Impl {
     SDL_Texture* texture = nullptr;
     uint64_t id = 0;
     int w = 0, h = 0;
+    int left = 0;      // from the start of the line to the texture's left edge
     int baseline = 0;  // from the top of the texture
     uint64_t lastUsed = 0;
   };
@@ -778,11 +779,6 @@ struct TextRenderer::Impl {
       x += w;
     }
     const int height = top + bottom;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, right, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!out) {
-      for (auto& p : placed) SDL_FreeSurface(p.surface);
-      return std::nullopt;
-    }
     // All runs share one colour, so the line is the union of their coverage.
     std::vector<uint8_t> alpha(static_cast<size_t>(right) * height, 0);
     for (auto& p : placed) {
@@ -803,26 +799,41 @@ struct TextRenderer::Impl {
       SDL_UnlockSurface(p.surface);
       SDL_FreeSurface(p.surface);
     }
+    // The texture keeps only the inked box: every pixel of a frame's text is blended, so
+    // the empty margins of the line box would cost as much as the letters.
+    int x0 = right, x1 = -1, y0 = height, y1 = -1;
+    for (int y = 0; y < height; ++y)
+      for (int xx = 0; xx < right; ++xx)
+        if (alpha[static_cast<size_t>(y) * right + xx]) {
+          x0 = std::min(x0, xx);
+          x1 = std::max(x1, xx);
+          y0 = std::min(y0, y);
+          y1 = std::max(y1, y);
+        }
+    RasterEntry e;
+    e.id = nextId++;
+    if (x1 < 0) return e;  // nothing visible: remembered, never drawn
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, x1 - x0 + 1, y1 - y0 + 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return std::nullopt;
     SDL_LockSurface(out);
     const uint32_t rgb = (uint32_t{color.r} << 16) | (uint32_t{color.g} << 8) | color.b;
-    for (int y = 0; y < height; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
-      for (int xx = 0; xx < right; ++xx) {
+    for (int y = y0; y <= y1; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + (y - y0) * out->pitch);
+      for (int xx = x0; xx <= x1; ++xx) {
         const uint32_t a = (uint32_t{alpha[static_cast<size_t>(y) * right + xx]} * color.a + 127) / 255;
-        row[xx] = (a << 24) | rgb;
+        row[xx - x0] = (a << 24) | rgb;
       }
     }
     SDL_UnlockSurface(out);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, out);
-    RasterEntry e;
     e.w = out->w;
     e.h = out->h;
-    e.baseline = top;
+    e.left = x0;
+    e.baseline = top - y0;
     SDL_FreeSurface(out);
     if (!texture) return std::nullopt;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     e.texture = texture;
-    e.id = nextId++;
     return e;
   }
 };
@@ -914,11 +925,12 @@ void TextRenderer::quads(const TextLabel& label, const Rect& rect, std::vector<T
     }
     if (!r) continue;
     r->lastUsed = impl_->frame;
+    if (!r->texture) continue;
     float x = rect.x;
     if (label.align == Align::Center) x = rect.x + (rect.w - static_cast<float>(line.width)) / 2.0f;
     if (label.align == Align::Right) x = rect.x + rect.w - static_cast<float>(line.width);
     const float baseline = top + static_cast<float>(i * l.lineHeight + l.ascent);
-    out.push_back({r->texture, r->id, static_cast<int>(std::lround(x)),
+    out.push_back({r->texture, r->id, static_cast<int>(std::lround(x)) + r->left,
                    static_cast<int>(std::lround(baseline)) - r->baseline, r->w, r->h});
   }
 }
@@ -932,7 +944,7 @@ void TextRenderer::endFrame() {
   constexpr uint64_t kKeepFrames = 600;
   for (auto it = m.raster.begin(); it != m.raster.end();)
     if (m.frame - it->second.lastUsed > kKeepFrames) {
-      SDL_DestroyTexture(it->second.texture);
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       it = m.raster.erase(it);
     } else {
       ++it;
