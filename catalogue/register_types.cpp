@@ -1,7 +1,19 @@
 #include "catalogue/register_types.h"
 
+#include "catalogue/catalogue_content.h"
+#include "catalogue/make_screenshot_by_mouse_click.h"
+#include "catalogue/manager_test.h"
+#include "catalogue/my_game_script.h"
+#include "catalogue/screen_auto.h"
+
 namespace ct {
 
-void register_catalogue_types(ClassRegistry& /*registry*/) {}
+void register_catalogue_types(ClassRegistry& registry) {
+  registry.add<ManagerTest>("ManagerTest");
+  registry.add<MyGameScript>("MyGameScript");
+  registry.add<MakeScreenshotByMouseClick>("MakeScreenshotByMouseClick");
+  registry.add<ScreenAuto>("ScreenAuto");
+  registry.addContentCheck(checkCatalogueContent);
+}
 
 }  // namespace ct

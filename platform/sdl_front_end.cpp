@@ -20,14 +20,16 @@ namespace {
 constexpr int kRefW = static_cast<int>(kReferenceWidth);
 constexpr int kRefH = static_cast<int>(kReferenceHeight);
 
-// One step of a frame: a texture copied to a rect (tinted), or a filled rect.
+// One step of a frame: a texture copied to a rect (tinted), a line of text blended onto the
+// software frame, or (neither) a filled rect.
 struct DrawCmd {
-  SDL_Texture* texture = nullptr;  // null: fill
+  SDL_Texture* texture = nullptr;
+  const TextMask* mask = nullptr;
   uint64_t id = 0;
   SDL_Rect dst{};
   SDL_Color color{};
   bool operator==(const DrawCmd& o) const {
-    return texture == o.texture && id == o.id && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w &&
+    return texture == o.texture && mask == o.mask && id == o.id && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w &&
            dst.h == o.dst.h && color.r == o.color.r && color.g == o.color.g && color.b == o.color.b &&
            color.a == o.color.a;
   }
@@ -131,13 +133,14 @@ struct SdlFrontEnd::State {
 
   void addFill(const SDL_Rect& r, SDL_Color c) {
     if (c.a == 0 || r.w <= 0 || r.h <= 0) return;
-    cmds.push_back({nullptr, 0, r, c});
+    cmds.push_back({nullptr, nullptr, 0, r, c});
   }
 
   void addText(const TextLabel& label, const Rect& rect) {
     quads.clear();
     text->quads(label, rect, quads);
-    for (const TextQuad& q : quads) cmds.push_back({q.texture, q.id, {q.x, q.y, q.w, q.h}, {255, 255, 255, 255}});
+    for (const TextQuad& q : quads)
+      cmds.push_back({q.texture, q.mask, q.id, {q.x, q.y, q.w, q.h}, {255, 255, 255, 255}});
   }
 
   void addAd(const AdOverlay& ad) {
@@ -160,11 +163,24 @@ struct SdlFrontEnd::State {
   void render(SDL_Color clear) {
     if (target) SDL_SetRenderTarget(renderer, target);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
-    SDL_RenderClear(renderer);
+    if (surface) {
+      // The software frame is cleared with plain stores, which leave it in the cache for the
+      // text blended onto it next (SDL's fill streams past the cache).
+      SDL_RenderFlush(renderer);
+      const uint32_t pixel = 0xFF000000u | (uint32_t{clear.r} << 16) | (uint32_t{clear.g} << 8) | clear.b;
+      auto* rows = static_cast<uint8_t*>(surface->pixels);
+      for (int y = 0; y < surface->h; ++y)
+        std::fill_n(reinterpret_cast<uint32_t*>(rows + static_cast<ptrdiff_t>(y) * surface->pitch), surface->w, pixel);
+    } else {
+      SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
+      SDL_RenderClear(renderer);
+    }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     for (const DrawCmd& c : cmds) {
-      if (!c.texture) {
+      if (c.mask) {
+        SDL_RenderFlush(renderer);  // what came before lands on the surface first
+        blendTextMask(surface, *c.mask, c.dst.x, c.dst.y);
+      } else if (!c.texture) {
         SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
         SDL_RenderFillRect(renderer, &c.dst);
       } else {
@@ -222,7 +238,10 @@ SdlFrontEnd::SdlFrontEnd(const SdlFrontEndOptions& options) : s_(std::make_uniqu
   State& s = *s_;
   s.options = options;
   // Headless runs never touch a display, whatever the environment says.
-  if (options.headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  if (options.headless)
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  else
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // a headless front end before this one set it
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
@@ -243,7 +262,7 @@ SdlFrontEnd::SdlFrontEnd(const SdlFrontEndOptions& options) : s_(std::make_uniqu
     s.target = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kRefW, kRefH);
     if (!s.target) throw std::runtime_error(std::string("cannot create the frame texture: ") + SDL_GetError());
   }
-  s.text = std::make_unique<TextRenderer>(s.renderer);
+  s.text = std::make_unique<TextRenderer>(s.renderer, s.surface != nullptr);
   // A first black frame, so that a capture before any draw has something to write.
   s.render({0, 0, 0, 255});
   s.rendered = 0;
@@ -329,7 +348,7 @@ void SdlFrontEnd::draw(Screen& screen, const AdOverlay& ad) {
         if (o.image->picture.empty()) {
           s.addFill(px, c);
         } else if (State::Picture* p = s.picture(o.image->picture, px.w, px.h)) {
-          s.cmds.push_back({p->texture, p->id, px, c});
+          s.cmds.push_back({p->texture, nullptr, p->id, px, c});
         }
       }
     }

@@ -305,13 +305,13 @@ size_t trimmedEnd(const std::string& s, size_t begin, size_t end) {
 }  // namespace
 
 struct TextRenderer::Impl {
-  explicit Impl(SDL_Renderer* r) : renderer(r), fonts(FontLibrary::shared()) {}
+  Impl(SDL_Renderer* r, bool m) : renderer(r), masks(m), fonts(FontLibrary::shared()) {}
   ~Impl() {
-    for (auto& [key, e] : raster)
-      if (e.texture) SDL_DestroyTexture(e.texture);
+    for (auto& [key, e] : raster) release(e);
   }
 
   SDL_Renderer* renderer;
+  bool masks;
   FontLibrary& fonts;
   FribidiArabicShaper shaper;
   HanFace han = HanFace::SC;
@@ -322,6 +322,7 @@ struct TextRenderer::Impl {
   };
   struct RasterEntry {
     SDL_Texture* texture = nullptr;
+    std::shared_ptr<TextMask> mask;  // shared: the entry may move while the map grows
     uint64_t id = 0;
     int w = 0, h = 0;
     int left = 0;      // from the start of the line to the texture's left edge
@@ -330,6 +331,11 @@ struct TextRenderer::Impl {
   };
   std::unordered_map<std::string, LayoutEntry> layouts;
   std::unordered_map<std::string, RasterEntry> raster;
+  static void release(RasterEntry& e) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    e.texture = nullptr;
+    e.mask.reset();
+  }
   uint64_t frame = 0;
   uint64_t nextId = 1;
   std::map<std::string, std::unique_ptr<icu::BreakIterator>> lineBreakers;
@@ -813,23 +819,39 @@ struct TextRenderer::Impl {
     RasterEntry e;
     e.id = nextId++;
     if (x1 < 0) return e;  // nothing visible: remembered, never drawn
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, x1 - x0 + 1, y1 - y0 + 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    e.w = x1 - x0 + 1;
+    e.h = y1 - y0 + 1;
+    e.left = x0;
+    e.baseline = top - y0;
+    const uint32_t rgb = (uint32_t{color.r} << 16) | (uint32_t{color.g} << 8) | color.b;
+    auto alphaAt = [&](int y, int xx) -> uint8_t {
+      return static_cast<uint8_t>((uint32_t{alpha[static_cast<size_t>(y) * right + xx]} * color.a + 127) / 255);
+    };
+    if (masks) {
+      auto m = std::make_shared<TextMask>();
+      m->rgb = rgb;
+      for (int y = y0; y <= y1; ++y)
+        for (int xx = x0; xx <= x1;) {
+          if (!alphaAt(y, xx)) {
+            ++xx;
+            continue;
+          }
+          TextMask::Span span{y - y0, xx - x0, 0, static_cast<uint32_t>(m->alpha.size())};
+          for (; xx <= x1 && alphaAt(y, xx); ++xx, ++span.length) m->alpha.push_back(alphaAt(y, xx));
+          m->spans.push_back(span);
+        }
+      e.mask = std::move(m);
+      return e;
+    }
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, e.w, e.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return std::nullopt;
     SDL_LockSurface(out);
-    const uint32_t rgb = (uint32_t{color.r} << 16) | (uint32_t{color.g} << 8) | color.b;
     for (int y = y0; y <= y1; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + (y - y0) * out->pitch);
-      for (int xx = x0; xx <= x1; ++xx) {
-        const uint32_t a = (uint32_t{alpha[static_cast<size_t>(y) * right + xx]} * color.a + 127) / 255;
-        row[xx - x0] = (a << 24) | rgb;
-      }
+      for (int xx = x0; xx <= x1; ++xx) row[xx - x0] = (uint32_t{alphaAt(y, xx)} << 24) | rgb;
     }
     SDL_UnlockSurface(out);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, out);
-    e.w = out->w;
-    e.h = out->h;
-    e.left = x0;
-    e.baseline = top - y0;
     SDL_FreeSurface(out);
     if (!texture) return std::nullopt;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -838,7 +860,8 @@ struct TextRenderer::Impl {
   }
 };
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>(renderer)) {}
+TextRenderer::TextRenderer(SDL_Renderer* renderer, bool masks)
+    : impl_(std::make_unique<Impl>(renderer, masks)) {}
 TextRenderer::~TextRenderer() = default;
 
 void TextRenderer::setLanguage(const std::string& languageKey) {
@@ -887,7 +910,7 @@ bool TextRenderer::covers(const std::string& utf8, std::string* missing) {
 }
 
 void TextRenderer::quads(const TextLabel& label, const Rect& rect, std::vector<TextQuad>& out) {
-  if (!impl_->renderer || label.text.empty()) return;
+  if ((!impl_->renderer && !impl_->masks) || label.text.empty()) return;
   auto to8 = [](float v) { return static_cast<Uint8>(std::clamp(std::lround(v * 255.0f), 0L, 255L)); };
   const SDL_Color color{to8(label.color.r), to8(label.color.g), to8(label.color.b), to8(label.color.a)};
   if (color.a == 0) return;
@@ -925,12 +948,12 @@ void TextRenderer::quads(const TextLabel& label, const Rect& rect, std::vector<T
     }
     if (!r) continue;
     r->lastUsed = impl_->frame;
-    if (!r->texture) continue;
+    if (!r->texture && !r->mask) continue;
     float x = rect.x;
     if (label.align == Align::Center) x = rect.x + (rect.w - static_cast<float>(line.width)) / 2.0f;
     if (label.align == Align::Right) x = rect.x + rect.w - static_cast<float>(line.width);
     const float baseline = top + static_cast<float>(i * l.lineHeight + l.ascent);
-    out.push_back({r->texture, r->id, static_cast<int>(std::lround(x)) + r->left,
+    out.push_back({r->texture, r->mask.get(), r->id, static_cast<int>(std::lround(x)) + r->left,
                    static_cast<int>(std::lround(baseline)) - r->baseline, r->w, r->h});
   }
 }
@@ -944,7 +967,7 @@ void TextRenderer::endFrame() {
   constexpr uint64_t kKeepFrames = 600;
   for (auto it = m.raster.begin(); it != m.raster.end();)
     if (m.frame - it->second.lastUsed > kKeepFrames) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      Impl::release(it->second);
       it = m.raster.erase(it);
     } else {
       ++it;
@@ -958,6 +981,44 @@ void TextRenderer::endFrame() {
 
 size_t TextRenderer::cachedLines() const { return impl_->raster.size(); }
 
+void blendTextMask(SDL_Surface* target, const TextMask& mask, int x, int y) {
+  if (!target || target->format->BytesPerPixel != 4) return;
+  const uint32_t srb = mask.rgb & 0xFF00FF, sg = mask.rgb & 0x00FF00;
+  auto* base = static_cast<uint8_t*>(target->pixels);
+  // Right after a clear the frame is not in the cache; fetching the rows a few spans ahead
+  // hides most of the wait for them.
+  constexpr size_t kAhead = 16;
+  const size_t count = mask.spans.size();
+  for (size_t k = 0; k < count; ++k) {
+    const TextMask::Span& span = mask.spans[k];
+    if (k + kAhead < count) {
+      const TextMask::Span& next = mask.spans[k + kAhead];
+      const int py = y + next.y, px = x + next.x;
+      if (py >= 0 && py < target->h && px >= 0 && px < target->w)
+        __builtin_prefetch(base + static_cast<ptrdiff_t>(py) * target->pitch + px * 4, 1);
+    }
+    const int ty = y + span.y;
+    if (ty < 0 || ty >= target->h) continue;
+    int tx = x + span.x, from = 0, to = span.length;
+    if (tx < 0) from = -tx;
+    if (tx + to > target->w) to = target->w - tx;
+    auto* row = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(ty) * target->pitch) + tx;
+    const uint8_t* a = mask.alpha.data() + span.offset;
+    for (int i = from; i < to; ++i) {
+      const uint32_t alpha = a[i];
+      if (alpha == 255) {
+        row[i] = 0xFF000000 | mask.rgb;
+        continue;
+      }
+      // Red and blue in one go, green apart: (s * a + d * (256 - a)) / 256, a in 0..256.
+      const uint32_t w = alpha + (alpha >> 7), d = row[i];
+      const uint32_t rb = ((srb * w + (d & 0xFF00FF) * (256 - w)) >> 8) & 0xFF00FF;
+      const uint32_t g = ((sg * w + (d & 0x00FF00) * (256 - w)) >> 8) & 0x00FF00;
+      row[i] = 0xFF000000 | rb | g;
+    }
+  }
+}
+
 bool fontCovers(const std::string& utf8, const std::string& languageKey, std::string* missing) {
   static TextRenderer* checker = new TextRenderer(nullptr);  // fonts stay open for the run
   checker->setLanguage(languageKey);
@@ -965,3 +1026,9 @@ bool fontCovers(const std::string& utf8, const std::string& languageKey, std::st
 }
 
 }  // namespace ct
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig loses a block while it parses its configuration (inside FcInit); sanitizer runs
+// should report our leaks, not that one.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

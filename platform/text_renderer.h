@@ -12,6 +12,7 @@
 #include "platform/object.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace ct {
@@ -34,9 +35,27 @@ struct TextLayout {
   std::vector<TextLine> lines;
 };
 
-// One textured line ready to be copied to the renderer.
+// A rasterised line for a software frame: its coverage as runs of non-transparent pixels, in
+// one colour. Most pixels of a line are transparent; blending only the runs is what keeps a
+// full redraw of a frame of text close to the cost of clearing it.
+struct TextMask {
+  struct Span {
+    int y, x, length;
+    uint32_t offset;  // into alpha
+  };
+  std::vector<Span> spans;
+  std::vector<uint8_t> alpha;
+  uint32_t rgb = 0;  // 0x00RRGGBB
+};
+
+// Blends a mask onto a 32-bit ARGB8888 surface at (x, y), clipped to the surface.
+void blendTextMask(SDL_Surface* target, const TextMask& mask, int x, int y);
+
+// One rasterised line ready to be copied to the frame: a texture, or a mask for a software
+// frame.
 struct TextQuad {
   SDL_Texture* texture = nullptr;
+  const TextMask* mask = nullptr;
   uint64_t id = 0;  // unique per rasterisation, so a frame can be compared with the last one
   int x = 0, y = 0, w = 0, h = 0;
 };
@@ -45,8 +64,9 @@ class FontLibrary;
 
 class TextRenderer {
  public:
-  // Without a renderer the object lays out and measures only (tests, coverage checks).
-  explicit TextRenderer(SDL_Renderer* renderer = nullptr);
+  // Without a renderer the object lays out and measures only (tests, coverage checks). With
+  // `masks`, lines are kept as TextMasks for a software frame instead of textures.
+  explicit TextRenderer(SDL_Renderer* renderer = nullptr, bool masks = false);
   ~TextRenderer();
   TextRenderer(const TextRenderer&) = delete;
   TextRenderer& operator=(const TextRenderer&) = delete;

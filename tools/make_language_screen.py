@@ -61,7 +61,7 @@ def position(key):
 
 def arrow(name, picture, x, operation):
     return name, {
-        "rect": [x, 640, 160, 160],
+        "rect": [x, 760, 160, 160],
         "image": {"picture": picture, "color": WHITE},
         "button": {"onClick": [{"call": "ManagerLanguage." + operation}]},
     }
@@ -70,7 +70,7 @@ def arrow(name, picture, x, operation):
 def screen():
     positions = dict(position(k) for k in ORDER)
     carousel = {
-        "rect": [0, 520, 1080, 1100],
+        "rect": [0, 640, 1080, 1100],
         "components": {
             "ManagerLanguage": {
                 "NameLanguage": ["Name" + k for k in ORDER],
@@ -88,7 +88,7 @@ def screen():
                 "rect": [0, 0, 1080, 1920],
                 "children": dict([
                     ("Heading", {
-                        "rect": [40, 220, 1000, 200],
+                        "rect": [40, 300, 1000, 200],
                         "label": {"text": "Choose your language", "size": 80, "minSize": 40, "color": WHITE,
                                   "bold": True},
                         "components": {"Language": {"MyText": "Heading", "text": "Choose your language"}},

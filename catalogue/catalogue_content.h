@@ -1,0 +1,47 @@
+// The catalogue module's shipped texts: the 26 test titles of the catalogue (from the string
+// catalog's content/strings/test_titles.json, in file order) and the five other apps of the
+// maker that the promotion panel presents (content/other_apps.json, core languages only).
+#pragma once
+
+#include <array>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "localization/language_key.h"
+
+namespace ct {
+
+struct CatalogueContentError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Titles indexed by LanguageKey, then by entry number (0..25).
+struct CatalogueTitles {
+  static constexpr const char* kFile = "content/strings/test_titles.json";
+  static constexpr int kEntries = 26;
+  std::array<std::vector<std::string>, kLanguageCount> titles;
+
+  // Throws CatalogueContentError ("FILE: problem") when the file is missing or incomplete.
+  static CatalogueTitles load(const std::string& dataDir);
+  // The same, read once per data folder.
+  static std::shared_ptr<const CatalogueTitles> shared(const std::string& dataDir);
+};
+
+// Titles and download invitations of the maker's other apps, indexed by core language, then
+// by app (0..4).
+struct OtherApps {
+  static constexpr const char* kFile = "content/other_apps.json";
+  static constexpr int kApps = 5;
+  std::array<std::vector<std::string>, kCoreLanguageCount> titles, descriptions;
+
+  static OtherApps load(const std::string& dataDir);
+  static std::shared_ptr<const OtherApps> shared(const std::string& dataDir);
+};
+
+// The content check of --check and the tests: both files complete, every text written by the
+// rules of its language.
+void checkCatalogueContent(const std::string& dataDir, std::vector<std::string>& problems);
+
+}  // namespace ct
