@@ -16,13 +16,23 @@ constexpr std::array<LanguageKey, MakeScreenshotByMouseClick::kSteps> kRun = {
 
 }  // namespace
 
-void MakeScreenshotByMouseClick::start() { settings().set(kLanguageSetting, std::string(name(LanguageKey::English))); }
+void MakeScreenshotByMouseClick::start() {
+  settings().set(kLanguageSetting, std::string(name(LanguageKey::English)));
+  shown_.seen(settings().get(kLanguageSetting));
+}
 
 void MakeScreenshotByMouseClick::update() {
+  shown_.seen(settings().get(kLanguageSetting));
   if (services().input && services().input->secondaryDown) EN();
 }
 
-void MakeScreenshotByMouseClick::shoot(int step) {
+void MakeScreenshotByMouseClick::shoot(int step, bool waited) {
+  // A language stored after the labels' step of this frame (by the other of two runs side by
+  // side, say) is not on screen yet: the capture waits a frame for it.
+  if (!waited && !shown_.onScreen(*this)) {
+    waitSeconds(0.0f, [this, step] { shoot(step, true); });
+    return;
+  }
   // Named after whatever is stored now, which within a run is the language the previous
   // routine stored 2 seconds ago.
   captureScreenshot(*this, screenshotFolder(*this, ScreenshotFolder), counters[step], ScreenshotName::CounterFirst);

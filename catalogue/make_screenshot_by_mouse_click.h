@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "catalogue/screenshot_files.h"
 #include "platform/class_registry.h"
 #include "platform/component.h"
 
@@ -43,9 +44,11 @@ class MakeScreenshotByMouseClick : public Component {
   void TU() { shoot(10); }
 
  private:
-  void shoot(int step);
+  void shoot(int step, bool waited = false);
   // Routine Q<step+1>: store the next language, wait, capture it; after the last, finish.
   void routine(int step);
+
+  ShownLanguage shown_;
 };
 
 }  // namespace ct

@@ -9,7 +9,7 @@ namespace ct {
 
 namespace {
 
-// The core languages in the order of the store listings, then the added ones.
+// The list: the core languages in an order of their own, then the added ones in canonical order.
 constexpr std::array<LanguageKey, kCoreLanguageCount> kCoreOrder = {
     LanguageKey::English, LanguageKey::Russian, LanguageKey::Spanish, LanguageKey::Italian,
     LanguageKey::Korean,  LanguageKey::Japanese, LanguageKey::Hindi,  LanguageKey::German,
@@ -23,9 +23,13 @@ void ScreenAuto::start() {
   if (NameLan.size() < static_cast<size_t>(kPositions)) NameLan.resize(kPositions);
   for (int i = 0; i < kCoreLanguageCount; ++i) NameLan[i] = std::string(name(kCoreOrder[i]));
   for (int i = 0; i < kAddedLanguageCount; ++i) NameLan[kCoreLanguageCount + i] = std::string(kAddedLanguages[i]);
+  shown_.seen(settings().get(kLanguageSetting));
 }
 
 void ScreenAuto::update() {
+  // The labels before this component in screen order have refreshed with what was stored
+  // until now; the value written below reaches them next frame.
+  shown_.seen(settings().get(kLanguageSetting));
   if (services().input && services().input->secondaryDown) Q1();
   if (intNameLanguage >= 0 && intNameLanguage < kPositions)  // the check keeps it there
     settings().set(kLanguageSetting, NameLan[intNameLanguage]);
@@ -34,17 +38,24 @@ void ScreenAuto::update() {
 void ScreenAuto::Screen() { Q1(); }
 
 void ScreenAuto::Q1() {
-  waitSeconds(kStepSeconds, [this] {
-    captureScreenshot(*this, screenshotFolder(*this, ScreenshotFolder), q1, ScreenshotName::LanguageFirst);
-    ++intNameLanguage;
-    if (intNameLanguage == kPositions) {
-      ++q1;
-      intNameLanguage = 0;
-      log("Finish");
-    } else {
-      Q1();
-    }
-  });
+  waitSeconds(kStepSeconds, [this] { step(false); });
+}
+
+void ScreenAuto::step(bool waited) {
+  // With two chains, one may move the position a frame before the other captures.
+  if (!waited && !shown_.onScreen(*this)) {
+    waitSeconds(0.0f, [this] { step(true); });
+    return;
+  }
+  captureScreenshot(*this, screenshotFolder(*this, ScreenshotFolder), q1, ScreenshotName::LanguageFirst);
+  ++intNameLanguage;
+  if (intNameLanguage == kPositions) {
+    ++q1;
+    intNameLanguage = 0;
+    log("Finish");
+  } else {
+    Q1();
+  }
 }
 
 void ScreenAuto::bind(Binder<ScreenAuto>& b) {

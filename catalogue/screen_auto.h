@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/screenshot_files.h"
 #include "platform/class_registry.h"
 #include "platform/component.h"
 
@@ -32,6 +33,9 @@ class ScreenAuto : public Component {
  private:
   // One step of a run: wait, capture, move on (or end the run at the last position).
   void Q1();
+  void step(bool waited);
+
+  ShownLanguage shown_;
 };
 
 }  // namespace ct

@@ -37,6 +37,10 @@ std::string shown(const std::string& value) {
 
 }  // namespace
 
+bool ShownLanguage::onScreen(const Component& tool) const {
+  return tool.settings().get(kLanguageSetting) == value_;
+}
+
 std::string twoDigits(int32_t n) {
   const int64_t v = n;
   std::string digits = std::to_string(v < 0 ? -v : v);

@@ -15,6 +15,18 @@ enum class ScreenshotName {
   LanguageFirst,  // "English00.png"
 };
 
+// The stored language the screen's labels were last refreshed with. Labels follow "Language"
+// in their per-frame step, so a capture in the frame in which another language was stored
+// would show them one language behind their file name; such a capture waits one frame.
+class ShownLanguage {
+ public:
+  void seen(std::string value) { value_ = std::move(value); }
+  bool onScreen(const Component& tool) const;
+
+ private:
+  std::string value_;
+};
+
 // A counter as the file names write it: at least two digits, never cut ("01", "10", "100").
 std::string twoDigits(int32_t n);
 

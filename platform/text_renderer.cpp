@@ -322,7 +322,7 @@ struct TextRenderer::Impl {
   };
   struct RasterEntry {
     SDL_Texture* texture = nullptr;
-    std::shared_ptr<TextMask> mask;  // shared: the entry may move while the map grows
+    std::unique_ptr<TextMask> mask;  // map nodes stay put, so quads may point into them
     uint64_t id = 0;
     int w = 0, h = 0;
     int left = 0;      // from the start of the line to the texture's left edge
@@ -828,7 +828,7 @@ struct TextRenderer::Impl {
       return static_cast<uint8_t>((uint32_t{alpha[static_cast<size_t>(y) * right + xx]} * color.a + 127) / 255);
     };
     if (masks) {
-      auto m = std::make_shared<TextMask>();
+      auto m = std::make_unique<TextMask>();
       m->rgb = rgb;
       for (int y = y0; y <= y1; ++y)
         for (int xx = x0; xx <= x1;) {
@@ -943,7 +943,7 @@ void TextRenderer::quads(const TextLabel& label, const Rect& rect, std::vector<T
     if (it != impl_->raster.end()) {
       r = &it->second;
     } else if (auto made = impl_->rasterise(line, l.size, label.bold, color)) {
-      r = &impl_->raster.emplace(std::move(rkey), *made).first->second;
+      r = &impl_->raster.emplace(std::move(rkey), std::move(*made)).first->second;
       ++rasterised_;
     }
     if (!r) continue;

@@ -548,6 +548,8 @@ struct ToolApp {
     app = std::make_unique<App>(data.dir(), "Main", withFrontEnd ? &frontEnd : nullptr, nullptr, folder);
     frontEnd.rt = &app->rt();
   }
+  // Scenario steps at a quarter second a frame, so that 1 s and 2 s waits end on a frame.
+  void run(const std::string& steps) { app->run("frametime 0.25\n" + steps); }
   // The file names of the captures, folder removed.
   std::vector<std::string> files() const {
     std::vector<std::string> f;
@@ -578,9 +580,9 @@ const std::vector<std::string> kClickRun = {"English", "French",   "German", "Hi
 TEST(ClickChain, OneRunCapturesElevenLanguagesTwoSecondsApart) {
   ToolApp t("MakeScreenshotByMouseClick", {{"mainCamera", "Camera"}});
   t.app->app.settings.set("Language", "Danish");
-  t.app->run("frametime 0.25\nstart Main\nexpect setting Language \"English\"\nframes 2\nsecondary\nframes 1\n");
+  t.run("start Main\nexpect setting Language \"English\"\nframes 2\nsecondary\nframes 1\n");
   const double pressed = t.app->rt().time();
-  t.app->run("seconds 21.75\nexpect setting Language \"Turkish\"\nframes 1\nexpect setting Language \"English\"\n");
+  t.run("seconds 21.75\nexpect setting Language \"Turkish\"\nframes 1\nexpect setting Language \"English\"\n");
   EXPECT_EQ(t.app->logged("Finish"), 1);
   std::vector<std::string> expected;
   for (auto& l : kClickRun) expected.push_back("01" + l + ".png");
@@ -590,7 +592,7 @@ TEST(ClickChain, OneRunCapturesElevenLanguagesTwoSecondsApart) {
   EXPECT_EQ(t.frontEnd.shots[0].path, t.folder + "01English.png");
 
   // The next run numbers its files 02.
-  t.app->run("secondary\nseconds 22.25\n");
+  t.run("secondary\nseconds 22.25\n");
   ASSERT_EQ(t.files().size(), 22u);
   EXPECT_EQ(t.files()[11], "02English.png");
   EXPECT_EQ(t.files()[21], "02Turkish.png");
@@ -599,10 +601,10 @@ TEST(ClickChain, OneRunCapturesElevenLanguagesTwoSecondsApart) {
 
 TEST(ClickChain, PressDuringARunStartsASecondRunBesideIt) {
   ToolApp t("MakeScreenshotByMouseClick", Json::object());
-  t.app->run("frametime 0.25\nstart Main\nsecondary\nframes 1\nseconds 1\nsecondary\nframes 1\n");
+  t.run("start Main\nsecondary\nframes 1\nseconds 1\nsecondary\nframes 1\n");
   ASSERT_EQ(t.files().size(), 2u);
   EXPECT_EQ(t.files()[1], "02French.png");  // under the language the first run stored
-  t.app->run("seconds 30\n");
+  t.run("seconds 30\n");
   EXPECT_EQ(t.files().size(), 22u);
   EXPECT_EQ(t.app->logged("Finish"), 2);
   EXPECT_EQ(t.app->app.settings.get("Language"), "English");
@@ -611,9 +613,9 @@ TEST(ClickChain, PressDuringARunStartsASecondRunBesideIt) {
 
 TEST(ClickChain, CountersGoPastNinetyNineWithoutBeingCut) {
   ToolApp t("MakeScreenshotByMouseClick", Json::object());
-  t.app->run("frametime 0.25\nstart Main\n");
+  t.run("start Main\n");
   t.app->component<MakeScreenshotByMouseClick>("MakeScreenshotByMouseClick").counters.fill(99);
-  t.app->run("secondary\nseconds 23\nsecondary\nseconds 23\n");
+  t.run("secondary\nseconds 23\nsecondary\nseconds 23\n");
   ASSERT_EQ(t.files().size(), 22u);
   EXPECT_EQ(t.files()[0], "99English.png");
   EXPECT_EQ(t.files()[11], "100English.png");
@@ -634,9 +636,9 @@ TEST(ClickChain, StoredValueThatIsNoLanguageKeyNeverReachesAPath) {
   for (auto& c : cases) {
     SCOPED_TRACE("\"" + c.stored + "\"");
     ToolApp t("MakeScreenshotByMouseClick", Json::object());
-    t.app->run("frametime 0.25\nstart Main\n");
+    t.run("start Main\n");
     t.app->app.settings.set("Language", c.stored);
-    t.app->run("call MakeScreenshotByMouseClick.TU\n");
+    t.run("call MakeScreenshotByMouseClick.TU\nframes 1\n");
     if (c.file.empty()) {
       EXPECT_TRUE(t.files().empty());
       ASSERT_FALSE(t.app->rt().log().lines().empty());
@@ -647,7 +649,7 @@ TEST(ClickChain, StoredValueThatIsNoLanguageKeyNeverReachesAPath) {
       EXPECT_EQ(t.files(), std::vector<std::string>{c.file});
     }
     // The chain goes on to its end either way.
-    t.app->run("seconds 2\nexpect setting Language \"English\"\nexpect log \"Finish\"\n");
+    t.run("seconds 2\nexpect setting Language \"English\"\nexpect log \"Finish\"\n");
   }
 }
 
@@ -655,7 +657,7 @@ TEST(ClickChain, FolderIsJoinedAndMadeWhenMissing) {
   testing::TempData out;
   const std::string folder = out.dir() + "/a/b";  // no trailing separator
   ToolApp t("MakeScreenshotByMouseClick", {{"ScreenshotFolder", folder}});
-  t.app->run("frametime 0.25\nstart Main\ncall MakeScreenshotByMouseClick.EN\n");
+  t.run("start Main\nframes 1\ncall MakeScreenshotByMouseClick.EN\n");
   ASSERT_EQ(t.frontEnd.shots.size(), 1u);
   EXPECT_EQ(t.frontEnd.shots[0].path, folder + "/01English.png");
   EXPECT_TRUE(fs::is_directory(folder));
@@ -663,7 +665,7 @@ TEST(ClickChain, FolderIsJoinedAndMadeWhenMissing) {
 
 TEST(ClickChain, RunGoesOnWhenNothingCanBeCaptured) {
   ToolApp t("MakeScreenshotByMouseClick", Json::object(), /*withFrontEnd=*/false);
-  t.app->run("frametime 0.25\nstart Main\nsecondary\nseconds 22.5\nexpect log \"Finish\"\nexpect setting Language \"English\"\n");
+  t.run("start Main\nsecondary\nseconds 22.5\nexpect log \"Finish\"\nexpect setting Language \"English\"\n");
 }
 
 std::vector<std::string> cycleOrder() {
@@ -676,9 +678,9 @@ std::vector<std::string> cycleOrder() {
 TEST(LanguageCycle, OneRunCapturesAllLanguagesOneSecondApart) {
   ToolApp t("ScreenAuto", Json::object());
   t.app->app.settings.set("Language", "Polish");
-  t.app->run("frametime 0.25\nstart Main\nframes 1\nexpect setting Language \"English\"\nsecondary\nframes 1\n");
+  t.run("start Main\nframes 1\nexpect setting Language \"English\"\nsecondary\nframes 1\n");
   const double pressed = t.app->rt().time();
-  t.app->run("seconds 33\n");
+  t.run("seconds 33\n");
   const auto order = cycleOrder();
   ASSERT_EQ(t.files().size(), 32u);
   for (int i = 0; i < 32; ++i) {
@@ -691,13 +693,13 @@ TEST(LanguageCycle, OneRunCapturesAllLanguagesOneSecondApart) {
   EXPECT_EQ(tool.q1, 1);
   EXPECT_EQ(tool.intNameLanguage, 0);
   EXPECT_EQ(t.app->app.settings.get("Language"), "English");
-  t.app->run("call ScreenAuto.Screen\nseconds 1\n");
+  t.run("call ScreenAuto.Screen\nseconds 1\n");
   EXPECT_EQ(t.files().back(), "English01.png");
 }
 
 TEST(LanguageCycle, ConfiguredPositionAndCounter) {
   ToolApp t("ScreenAuto", {{"intNameLanguage", 5}, {"q1", 100}});
-  t.app->run("frametime 0.25\nstart Main\nframes 1\nexpect setting Language \"Japanese\"\nsecondary\nseconds 30\n");
+  t.run("start Main\nframes 1\nexpect setting Language \"Japanese\"\nsecondary\nseconds 30\n");
   ASSERT_EQ(t.files().size(), 27u);
   EXPECT_EQ(t.files().front(), "Japanese100.png");
   EXPECT_EQ(t.files().back(), "Romanian100.png");
@@ -707,9 +709,9 @@ TEST(LanguageCycle, ConfiguredPositionAndCounter) {
 TEST(LanguageCycle, PressDuringARunCapturesEachRemainingLanguageThenAFullRun) {
   ToolApp t("ScreenAuto", Json::object());
   // The second press comes 10.5 s into the run, after the tenth capture.
-  t.app->run("frametime 0.25\nstart Main\nsecondary\nframes 1\nseconds 10.5\nsecondary\nframes 1\n");
+  t.run("start Main\nsecondary\nframes 1\nseconds 10.5\nsecondary\nframes 1\n");
   ASSERT_EQ(t.files().size(), 10u);
-  t.app->run("seconds 60\n");
+  t.run("seconds 60\n");
   t.expectPicturesMatchTheirNames();
   const auto order = cycleOrder();
   std::vector<std::string> first, second;

@@ -11,6 +11,7 @@
 #include "shell/camera_controlls.h"
 #include "shell/fade.h"
 #include "shell/mob_ads_simple.h"
+#include "shell/random_test_panel.h"
 #include "shell/panel_shadow.h"
 #include "shell/screensaver_scripts.h"
 #include "shell/ui_button_info.h"
@@ -374,6 +375,26 @@ TEST(MobAdsSimple, DestroyInterstitialAdAndTheScreenEndBothReleaseTheSameAd) {
 }
 
 // ---- privacy-policy link ---------------------------------------------------------------------
+
+// Every draw of the promotion panel on a screen where nothing else draws (the menu's other-apps
+// panel also draws, in [0, 5), so the menu scenario cannot force a 5).
+TEST(RandomTestPanel, EachDrawShowsItsPanelOnlyAtStageTwo) {
+  const char* panels[] = {"OtherGames", "RateApp", "TwitterList", "MyGame", "MyGame", "MyGame"};
+  for (const char* stage : {"", "1", "2", "3"}) {
+    for (int draw = 0; draw < 6; ++draw) {
+      ShellApp a(R"({"OtherGames": {"active": false}, "RateApp": {"active": false}, "TwitterList": {"active": false},
+        "MyGame": {"active": false}, "Panels": {"components": {"RandomTestPanel": {"OtherGames": "OtherGames",
+        "RateApp": "RateApp", "TwitterList": "TwitterList", "MyGame": "MyGame"}}}})");
+      a.app->settings.set("App", stage);
+      a.rt().random().force(draw);
+      a.rt().start("Main");
+      EXPECT_EQ(a.on<RandomTestPanel>("Panels").RandomInt, draw);
+      for (const char* p : {"OtherGames", "RateApp", "TwitterList", "MyGame"})
+        EXPECT_EQ(a.object(p).active, std::string(stage) == "2" && std::string(p) == panels[draw])
+            << "App " << stage << " draw " << draw << " " << p;
+    }
+  }
+}
 
 TEST(PrivacyPolicyURL, OpensTheConfiguredAddress) {
   struct Case {
