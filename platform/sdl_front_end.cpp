@@ -69,6 +69,7 @@ struct SdlFrontEnd::State {
     SDL_Texture* texture = nullptr;
     uint64_t id = 0;
     bool failed = false;
+    bool reported = false;
   };
   std::unordered_map<std::string, Picture> pictures;
   uint64_t nextPictureId = 1;
@@ -98,12 +99,19 @@ struct SdlFrontEnd::State {
   }
 
   // A picture by path; SVG is rasterised at the size it is drawn (w, h > 0) so it stays sharp.
-  Picture* picture(const std::string& path, int w, int h) {
+  // A failure is reported once, unless `quiet` (the screen check reports it in its own words).
+  Picture* picture(const std::string& path, int w, int h, bool quiet = false) {
     const bool svg = endsWith(path, ".svg");
     const std::string key = svg && w > 0 && h > 0 ? path + "|" + std::to_string(w) + "x" + std::to_string(h) : path;
     auto [it, fresh] = pictures.try_emplace(key);
     Picture& p = it->second;
-    if (!fresh) return p.failed ? nullptr : &p;
+    if (!fresh) {
+      if (p.failed && !quiet && !p.reported) {
+        std::fprintf(stderr, "picture %s: cannot load\n", resolve(path).c_str());
+        p.reported = true;
+      }
+      return p.failed ? nullptr : &p;
+    }
     const std::string file = resolve(path);
     SDL_Surface* s = nullptr;
     if (svg && w > 0 && h > 0) {
@@ -115,9 +123,10 @@ struct SdlFrontEnd::State {
       s = IMG_Load(file.c_str());
     }
     if (!s) {
-      // Once per picture: the screen check reports it too, drawing goes on without it.
-      std::fprintf(stderr, "picture %s: cannot load: %s\n", file.c_str(), IMG_GetError());
+      // Drawing goes on without it.
+      if (!quiet) std::fprintf(stderr, "picture %s: cannot load: %s\n", file.c_str(), IMG_GetError());
       p.failed = true;
+      p.reported = !quiet;
       return nullptr;
     }
     p.texture = SDL_CreateTextureFromSurface(renderer, s);
@@ -402,7 +411,7 @@ bool SdlFrontEnd::capture(const std::string& path) {
 
 bool SdlFrontEnd::pictureExists(const std::string& path) const {
   if (path.empty()) return false;
-  return s_->picture(path, 0, 0) != nullptr;
+  return s_->picture(path, 0, 0, true) != nullptr;
 }
 
 float SdlFrontEnd::waitFrame() {

@@ -252,6 +252,8 @@ TEST(SdlFrontEnd, PicturesAreFoundInTheDataFolder) {
   SdlFrontEnd fe(options);
   EXPECT_TRUE(fe.pictureExists("dot.svg"));
   EXPECT_FALSE(fe.pictureExists("missing.png"));
+  ASSERT_TRUE(fe.capture((dir / "frame.png").string()));
+  EXPECT_TRUE(fe.pictureExists("frame.png"));
   std::filesystem::remove_all(dir);
 }
 
