@@ -18,7 +18,7 @@ enum class Align { Left, Center, Right };
 // A text label. Components write `text`, `color` and `minSize`; the renderer reads them.
 struct TextLabel {
   std::string text;
-  float size = 48.0f;     // size used when best fit is off, and the upper bound when it is on
+  float size = 48.0f;     // size used when best fit is off (a screen file's size also sets maxSize)
   float minSize = 10.0f;  // smallest size best fit may choose
   float maxSize = 48.0f;
   bool bestFit = true;

@@ -286,3 +286,89 @@ TEST(ElevenLanguageTests, MendedBandsAndAddedLanguagesLeaveTheLabels) {
 
 }  // namespace
 }  // namespace ct
+
+namespace ct {
+namespace {
+
+// Every key-match test of the catalogue, from its own content: the first frame, each band's
+// edges, the colour after the last answer, and the labels after the end.
+TEST(EveryKeyMatchTest, FirstFrameBandEdgesAndTheEnd) {
+  for (int n = 1; n <= 23; ++n) {
+    const std::string cls = "Test" + std::to_string(n);
+    std::vector<int> scores;
+    {
+      Rig r(cls);
+      std::string error;
+      auto content = loadTestContent(CT_SOURCE_DIR, r.t->spec().contentFile, &error);
+      ASSERT_TRUE(content) << error;
+      const int asked = content->questionLimit - content->firstQuestionIndex;
+      EXPECT_EQ(r.text(r.t->TextInt), "QUESTION 1 OF " + std::to_string(content->counterTotal)) << cls;
+      EXPECT_EQ(r.text(r.t->TextQuestion), (*content->questions[0])[content->firstQuestionIndex]) << cls;
+      EXPECT_EQ(r.background(), (content->colors.empty() ? commonColorCycle() : content->colors)[0]) << cls;
+      for (const ResultBand& b : content->bands) {
+        if (b.from) scores.push_back(*b.from);
+        if (b.to && *b.to <= asked) scores.push_back(*b.to);
+      }
+      scores.push_back(asked);
+    }
+    for (int score : scores) {
+      Rig r(cls);
+      auto content = loadTestContent(CT_SOURCE_DIR, r.t->spec().contentFile, nullptr);
+      const int asked = content->questionLimit - content->firstQuestionIndex;
+      r.scoreThenSkip(score, asked);
+      const int want = resultForScore(content->bands, score, 0, r.t->spec().gapTakesBandBelow);
+      EXPECT_EQ(r.t->AA, want) << cls << " score " << score;
+      EXPECT_EQ(r.text(r.t->AnswerTextBird), (*content->results[0])[want]) << cls;
+      EXPECT_FALSE(r.t->Q1->activeInHierarchy()) << cls;
+      EXPECT_TRUE(r.t->PanelAnswer->activeInHierarchy()) << cls;
+      // One answer per frame: the background ends on colour (answers mod 9).
+      const auto& colors = content->colors.empty() ? commonColorCycle() : content->colors;
+      EXPECT_EQ(r.background(), colors[asked % 9]) << cls;
+    }
+  }
+}
+
+TEST(EveryKeyMatchTest, QuotedQuirksReachTheLabelsUnchanged) {
+  // Results: the label holds the stored text byte for byte, entities and odd letters included.
+  struct Result {
+    const char* test;
+    const char* language;
+    const char* part;
+  } results[] = {{"Test9", "Thai", "(น่ารักอ่ะ&gt;&lt;)!"}, {"Test7", "English", "with people m you know"}};
+  for (auto& c : results) {
+    Rig r(c.test, c.language);
+    r.scoreThenSkip(15, r.t->spec().className == "Test7" ? 20 : 15);
+    EXPECT_NE(r.text(r.t->AnswerTextBird).find(c.part), std::string::npos) << c.test;
+  }
+  // Questions: leading and trailing blanks are part of the text.
+  struct Question {
+    const char* test;
+    const char* language;
+    int slot;
+    bool leading;
+  } questions[] = {{"Test22", "Danish", 0, true}, {"Test23", "Thai", 0, true}, {"Test11", "Russian", 14, false}};
+  for (auto& c : questions) {
+    Rig r(c.test, c.language);
+    for (int i = 0; i < c.slot; ++i) r.t->NextQuestion();
+    r.frame();
+    const std::string shown = r.text(r.t->TextQuestion);
+    EXPECT_EQ(shown, r.t->questions[index(*parseLanguageKey(c.language))][c.slot]);
+    EXPECT_EQ(c.leading ? shown.front() : shown.back(), ' ') << c.test;
+  }
+}
+
+TEST(PilotTest, QuestionsTenAndFourteenAreScoredApart) {
+  Rig r("Test15");
+  EXPECT_EQ(r.t->questions[0][10], r.t->questions[0][14]);
+  EXPECT_NE(r.t->questions[index(LanguageKey::Russian)][10], r.t->questions[index(LanguageKey::Russian)][14]);
+  for (int i = 0; i < 15; ++i) {
+    if (i == 10) r.t->Answer[i] = "+";
+    if (i == 14) r.t->Answer[i] = "-";
+    if (i == 10 || i == 14) r.t->Yes();
+    else r.t->NextQuestion();
+  }
+  EXPECT_EQ(r.t->AnswerInt, 1);  // Yes scored at 10 only
+}
+
+}  // namespace
+}  // namespace ct
