@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <type_traits>
 
 #include "catalogue/register_types.h"
 #include "engine/register_types.h"
@@ -14,6 +16,7 @@
 #include "platform/json_file.h"
 #include "platform/runtime.h"
 #include "platform/scenario.h"
+#include "platform/screen_loader.h"
 #include "platform/sdl_front_end.h"
 #include "platform/sdl_services.h"
 #include "platform/settings_store.h"
@@ -44,14 +47,22 @@ AppConfig loadAppConfig(const std::string& dataDir, std::vector<std::string>& pr
     problems.push_back(e.what());
     return c;
   }
+  if (!doc.is_object()) {
+    problems.push_back("screens/app.json: expected an object of setting: value");
+    return c;
+  }
   auto str = [&](const char* key, std::string& out) {
     if (!doc.contains(key)) return;
     if (doc[key].is_string()) out = doc[key].get<std::string>();
     else problems.push_back(std::string("screens/app.json: ") + key + ": expected a string");
   };
   auto number = [&](const char* key, auto& out) {
+    using T = std::decay_t<decltype(out)>;
     if (!doc.contains(key)) return;
-    if (doc[key].is_number()) out = doc[key].get<std::decay_t<decltype(out)>>();
+    const Json& v = doc[key];
+    // A window size beyond the range of an int would not convert.
+    const bool fits = v.is_number() && (std::is_floating_point_v<T> || std::fabs(v.get<double>()) <= 1e9);
+    if (fits) out = v.get<T>();
     else problems.push_back(std::string("screens/app.json: ") + key + ": expected a number");
   };
   for (auto& [k, v] : doc.items()) {
@@ -140,13 +151,7 @@ int runMain(int argc, char** argv) {
       registerAllTypes(registry);
       const std::string dir = dataDirectory();
       if (a == "--list-screens") {
-        std::vector<std::string> problems;
-        RuntimeOptions opt;
-        opt.dataDir = dir;
-        MemorySettingsStore s;
-        opt.settings = &s;
-        Runtime rt(registry, opt);
-        for (auto& n : rt.loader().screenNames()) std::cout << n << "\n";
+        for (auto& n : ScreenLoader(registry, dir, nullptr).screenNames()) std::cout << n << "\n";
         return 0;
       }
       auto problems = checkConfiguration(registry, dir);

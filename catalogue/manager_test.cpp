@@ -40,7 +40,7 @@ void ManagerTest::Test() {
   if (!label || TT >= static_cast<int32_t>(column.size())) return;
   // Arabic goes through the shaper like every other Arabic text of the app, from the stored
   // logical-order title each time.
-  label->text = displayText(services(), *key, column[TT]);
+  showText(*label, services(), *key, column[TT]);
 }
 
 void ManagerTest::TestNext() {

@@ -29,9 +29,19 @@ constexpr CounterFormat counterFormat(LanguageKey k) {
   }
 }
 
+// Writes the label into `out`, reusing its buffer: the test screens set it every frame.
+inline void assignCounterLabel(std::string& out, LanguageKey k, int number, int total) {
+  const CounterFormat f = counterFormat(k);
+  out.assign(f.prefix);
+  out += std::to_string(number);
+  out += f.connector;
+  out += std::to_string(total);
+}
+
 inline std::string counterLabel(LanguageKey k, int number, int total) {
-  CounterFormat f = counterFormat(k);
-  return f.prefix + std::to_string(number) + f.connector + std::to_string(total);
+  std::string s;
+  assignCounterLabel(s, k, number, total);
+  return s;
 }
 
 }  // namespace ct

@@ -83,7 +83,8 @@ void TestEngine::update() {
     setText(TextQuestion, questions[k][IntQuestion]);
     questionSet = true;
   }
-  if (!frozen) setText(TextInt, counterLabel(*key, IntQ, content_->counterTotal));
+  if (TextLabel* counter = !frozen && TextInt ? TextInt->findLabel() : nullptr)
+    assignCounterLabel(counter->text, *key, IntQ, content_->counterTotal);
   if (*key == LanguageKey::Arabian) {
     TextLabel* q = TextQuestion ? TextQuestion->findLabel() : nullptr;
     if (questionSet && q) q->text = arabicDisplayForm(services(), q->text);
@@ -183,7 +184,7 @@ void TestEngine::bind(Binder<TestEngine>& b, const TestSpec& spec) {
   b.check([](T& t, Checker& k) {
     const TestSpec& s = t.spec_;
     std::string error;
-    auto content = loadTestContent(k.services->dataDir, s.contentFile, &error);
+    auto content = loadTestContent(k.services ? k.services->dataDir : std::string(), s.contentFile, &error);
     if (!content) {
       k.fail(error);
       return;

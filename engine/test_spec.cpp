@@ -82,7 +82,7 @@ std::vector<TestSpec> makeSpecs() {
   v.push_back(questionnaire);
 
   for (const char* cls : {"Test24", "Test25"}) {
-    TestSpec s = keyMatch(cls, std::string("content/") + (cls[5] == '4' ? "test24.json" : "test25.json"));
+    TestSpec s = keyMatch(cls, std::string("content/test") + (cls + 4) + ".json");  // "Test24": test24.json
     s.coreLanguagesOnly = true;
     s.gapTakesBandBelow = true;  // 8-9 and 16-17 fall between the bands
     v.push_back(s);

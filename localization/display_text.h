@@ -5,12 +5,18 @@
 #include <string>
 
 #include "localization/language_key.h"
+#include "platform/object.h"
 #include "platform/services.h"
 
 namespace ct {
 
-inline std::string displayText(const Services& services, LanguageKey lang, const std::string& text) {
-  return lang == LanguageKey::Arabian ? arabicDisplayForm(services, text) : text;
+// Labels are set every frame: a text shown as stored is copied into the label's own buffer,
+// which then allocates nothing while the text stays the same.
+inline void showText(TextLabel& label, const Services& services, LanguageKey lang, const std::string& text) {
+  if (lang == LanguageKey::Arabian)
+    label.text = arabicDisplayForm(services, text);
+  else
+    label.text = text;
 }
 
 }  // namespace ct

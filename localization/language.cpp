@@ -52,7 +52,7 @@ void Language::labelStep() {
   TextLabel* label = MyText->findLabel();
   if (!label) return;
   // Set on every run, and Arabic shaped from the stored text each time, never from the label.
-  label->text = displayText(services(), *key, texts[index(*key)]);
+  showText(*label, services(), *key, texts[index(*key)]);
 }
 
 void Language::bind(Binder<Language>& b) {

@@ -11,7 +11,7 @@ void LanguageName::start() {
   TextLabel* label = object().findLabel();
   if (!key || !label) return;  // refused when the screen loads
   try {
-    label->text = displayText(services(), *key, (*sharedLanguageNames(services().dataDir))[index(*key)]);
+    showText(*label, services(), *key, (*sharedLanguageNames(services().dataDir))[index(*key)]);
   } catch (const LanguageNamesError&) {
     // also refused when the screen loads
   }

@@ -189,8 +189,10 @@ class Binder {
  public:
   explicit Binder(ClassInfo& info) : info_(info) {}
 
-  template <class T>
-  Binder& field(const std::string& name, T C::*member) {
+  // `Owner` is C or a base class of C that several components share.
+  template <class T, class Owner>
+  Binder& field(const std::string& name, T Owner::*member) {
+    static_assert(std::is_base_of_v<Owner, C>, "a field of the class or of one of its bases");
     return add(name, std::make_unique<TypedBinding<T>>(
                          [member](Component* c) { return &(static_cast<C*>(c)->*member); }));
   }
@@ -212,7 +214,9 @@ class Binder {
               [member, i](Component* c) { return &(static_cast<C*>(c)->*member)[i]; }));
     return *this;
   }
-  Binder& op(const std::string& name, void (C::*fn)()) {
+  template <class Owner>
+  Binder& op(const std::string& name, void (Owner::*fn)()) {
+    static_assert(std::is_base_of_v<Owner, C>, "an operation of the class or of one of its bases");
     info_.ops[name] = [fn](Component* c) { (static_cast<C*>(c)->*fn)(); };
     return *this;
   }
@@ -244,12 +248,7 @@ class ClassRegistry {
   // Registers class C under `name`; C::bind(Binder<C>&) lists its fields and operations.
   template <class C>
   void add(const std::string& name) {
-    auto info = std::make_unique<ClassInfo>();
-    info->name = name;
-    info->make = [] { return std::make_unique<C>(); };
-    Binder<C> b(*info);
-    C::bind(b);
-    classes_[name] = std::move(info);
+    add<C>(name, [] { return std::make_unique<C>(); }, [](Binder<C>& b) { C::bind(b); });
   }
   // Registers one C++ class under several names, each made and bound its own way (a test
   // component class per test, say).
@@ -269,11 +268,6 @@ class ClassRegistry {
   }
   void addContentCheck(ContentCheck check) { contentChecks_.push_back(std::move(check)); }
   const std::vector<ContentCheck>& contentChecks() const { return contentChecks_; }
-  std::vector<std::string> names() const {
-    std::vector<std::string> n;
-    for (auto& [k, v] : classes_) n.push_back(k);
-    return n;
-  }
 
  private:
   std::map<std::string, std::unique_ptr<ClassInfo>> classes_;

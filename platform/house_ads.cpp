@@ -81,6 +81,7 @@ void HouseAdService::tick(double seconds) {
   }
   for (Handle h : done) {
     Ad& a = ads_[h];
+    if (a.state != State::Loading) continue;  // destroyed by a handler of an ad before it
     a.state = fails_ ? State::Failed : State::Loaded;
     if (!fails_) fire(h, Event::Loaded);
   }
@@ -91,7 +92,9 @@ void HouseAdService::finishLoads(bool success) {
   for (auto& [h, a] : ads_)
     if (a.state == State::Loading) done.push_back(h);
   for (Handle h : done) {
-    ads_[h].state = success ? State::Loaded : State::Failed;
+    Ad& a = ads_[h];
+    if (a.state != State::Loading) continue;  // destroyed by a handler of an ad before it
+    a.state = success ? State::Loaded : State::Failed;
     if (success) fire(h, Event::Loaded);
   }
 }

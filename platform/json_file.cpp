@@ -29,6 +29,11 @@ nlohmann::ordered_json readJsonFile(const std::string& path, const std::string& 
     auto colon = what.find(": ", what.find("parse error"));
     std::string msg = colon == std::string::npos ? what : what.substr(colon + 2);
     throw JsonFileError(name + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " + msg);
+  } catch (const nlohmann::json::exception& e) {
+    // A number too large for a double ("1e400") is reported as out of range, without a place.
+    std::string what = e.what();
+    auto bracket = what.find("] ");
+    throw JsonFileError(name + ": " + (bracket == std::string::npos ? what : what.substr(bracket + 2)));
   }
 }
 

@@ -215,12 +215,16 @@ FrontEnd* Runtime::frontEnd() {
 }
 
 void Runtime::draw() {
-  FrontEnd* fe = options_.frontEnd ? options_.frontEnd : (options_.drawEveryFrame ? frontEnd() : ownedFrontEnd_.get());
-  if (!fe || !screen_) return;
-  if (options_.settings) fe->setLanguage(options_.settings->get("Language"));
+  // A run that draws only to capture makes no front end here; it draws on one made already.
+  FrontEnd* fe = options_.drawEveryFrame ? frontEnd() : options_.frontEnd ? options_.frontEnd : ownedFrontEnd_.get();
+  if (fe && screen_) drawOn(*fe);
+}
+
+void Runtime::drawOn(FrontEnd& fe) {
+  if (options_.settings) fe.setLanguage(options_.settings->get("Language"));
   AdOverlay overlay;
   overlay.visible = ads_.showing();
-  fe->draw(*screen_, overlay);
+  fe.draw(*screen_, overlay);
 }
 
 bool Runtime::capture(const std::string& path) {
@@ -229,10 +233,7 @@ bool Runtime::capture(const std::string& path) {
     log_.write("capture of " + path + " skipped: nothing can draw in this run");
     return false;
   }
-  if (options_.settings) fe->setLanguage(options_.settings->get("Language"));
-  AdOverlay overlay;
-  overlay.visible = ads_.showing();
-  fe->draw(*screen_, overlay);
+  drawOn(*fe);
   return fe->capture(path);
 }
 

@@ -42,7 +42,7 @@ class Runtime : public Navigator, public ScreenCapture {
   bool start(const std::string& name);
   // Runs one frame of `dt` seconds with the given input.
   void frame(float dt, const std::vector<InputEvent>& events = {});
-  // Draws the current state (used by capture when frames are not drawn every frame).
+  // Draws the current state on the front end (every frame when drawEveryFrame is set).
   void draw();
 
   // Navigator
@@ -68,12 +68,12 @@ class Runtime : public Navigator, public ScreenCapture {
   const ClassRegistry& registry() const { return registry_; }
   const AppConfig& config() const { return options_.config; }
   double time() const { return time_; }
-  uint64_t frameCount() const { return frameCount_; }
   // The front end, made now if it has not been (null when there is none to make).
   FrontEnd* frontEnd();
 
  private:
   void endScreen();
+  void drawOn(FrontEnd& fe);
   void deliver(const std::vector<InputEvent>& events);
   void pointerDown(Object* hit);
   void pointerUp(Object* hit);

@@ -257,6 +257,8 @@ int ScenarioRunner::step(const ScenarioStep& s) {
   } else if (cmd == "seconds") {
     ensureStarted();
     double until = rt_.time() + number(w[1]) - 1e-9;
+    // Frames of no time (or less) would never get there.
+    if (rt_.time() < until && !(frameTime_ > 0.0f)) bad("seconds needs a frametime above 0");
     while (rt_.time() < until && !rt_.quitting()) runFrames(1);
   } else if (cmd == "tap" || cmd == "press" || cmd == "release") {
     ensureStarted();

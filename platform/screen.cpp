@@ -1,5 +1,8 @@
 #include "platform/screen.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/class_registry.h"
 
 namespace ct {
@@ -56,7 +59,11 @@ Rect Screen::drawRect(const Object& o, const Object* camera) const {
     r.x -= camera->position.x * ppu;
     r.y += camera->position.y * ppu;
   }
-  return r;
+  // A screen file may hold any number: drawn rects stay far inside the range of an int, so
+  // turning them into pixels never overflows (2^24 pixels is far off any frame).
+  static constexpr float kFar = 16777216.0f;
+  auto inRange = [](float v) { return std::isnan(v) ? 0.0f : std::clamp(v, -kFar, kFar); };
+  return {inRange(r.x), inRange(r.y), inRange(r.w), inRange(r.h)};
 }
 
 Object* Screen::addObject(std::unique_ptr<Object> o) {

@@ -26,7 +26,7 @@ class Screen {
   // The one component of this class on the screen; null if there is none.
   Component* componentOfClass(const std::string& className) const;
   int countOfClass(const std::string& className) const;
-  // The first camera of the screen (the one whose background is drawn).
+  // The first camera of the screen that is active (the one whose background is drawn).
   Object* mainCamera() const;
   // Where an object is drawn, in reference pixels: its screen rect, moved with the camera for
   // objects in the world (a camera going down in the world moves the content up).

@@ -82,9 +82,9 @@ Color colour(const Json& v, const char* what) {
 }
 
 template <class F>
-void eachKey(const Json& spec, const std::set<std::string>& allowed, const char* part, F&& f) {
-  if (!spec.is_object()) throw ConfigError(std::string(part) + ": expected an object");
-  for (auto& [k, v] : spec.items()) {
+void eachKey(const Json& node, const std::set<std::string>& allowed, const char* part, F&& f) {
+  if (!node.is_object()) throw ConfigError(std::string(part) + ": expected an object");
+  for (auto& [k, v] : node.items()) {
     if (!allowed.count(k)) throw ConfigError(std::string(part) + ": unknown key '" + k + "'");
     f(k, v);
   }
@@ -104,15 +104,14 @@ class ScreenBuilder {
       error("", "'objects' must be an object of id: object");
       return;
     }
-    for (auto& [id, spec] : objects.items()) buildObject(id, spec, nullptr);
+    for (auto& [id, node] : objects.items()) buildObject(id, node, nullptr);
     for (auto& p : pending_) makeComponents(p);
     LoadContext ctx{&screen_, services_};
     for (auto& p : configured_) configure(p, ctx);
-    for (auto& [o, spec] : buttons_) bindButton(*o, *spec, ctx);
+    for (auto& [o, node] : buttons_) bindButton(*o, *node, ctx);
     for (auto& c : screen_.components()) {
       Checker k;
       k.services = services_;
-      c->classInfo().checks.size();
       for (auto& check : c->classInfo().checks) check(c.get(), k);
       for (auto& p : k.problems) error(c->object().id, c->className() + ": " + p);
     }
@@ -132,7 +131,7 @@ class ScreenBuilder {
     errors_.push_back(screen_.file + ": " + (object.empty() ? "" : "object '" + object + "': ") + msg);
   }
 
-  void buildObject(const std::string& id, const Json& spec, Object* parent) {
+  void buildObject(const std::string& id, const Json& node, Object* parent) {
     if (id.empty() || id.find_first_of("/.") != std::string::npos) {
       error(id, "an object id must be non-empty and hold no '/' or '.'");
       return;
@@ -147,9 +146,9 @@ class ScreenBuilder {
     Object* o = obj.get();
     screen_.addObject(std::move(obj));
     if (parent) parent->children.push_back(o);
-    if (spec.is_null()) return;  // removed by an override
+    if (node.is_null()) return;  // a variable that holds null: an empty object
     try {
-      eachKey(spec, kObjectKeys, "object", [&](const std::string& k, const Json& v) {
+      eachKey(node, kObjectKeys, "object", [&](const std::string& k, const Json& v) {
         if (k == "rect") {
           if (!v.is_array() || v.size() != 4) throw ConfigError("rect: expected [x, y, width, height]");
           o->rect = {num(v[0], "rect"), num(v[1], "rect"), num(v[2], "rect"), num(v[3], "rect")};
@@ -184,15 +183,15 @@ class ScreenBuilder {
     } catch (const ConfigError& e) {
       error(id, e.what());
     }
-    if (spec.is_object() && spec.contains("children")) {
-      const Json& ch = spec["children"];
+    if (node.is_object() && node.contains("children")) {
+      const Json& ch = node["children"];
       if (!ch.is_object()) {
         error(id, "children: expected an object of id: object");
         return;
       }
-      for (auto& [cid, cspec] : ch.items()) {
-        if (cspec.is_null()) continue;
-        buildObject(cid, cspec, o);
+      for (auto& [cid, childNode] : ch.items()) {
+        if (childNode.is_null()) continue;
+        buildObject(cid, childNode, o);
       }
     }
   }
@@ -290,9 +289,9 @@ class ScreenBuilder {
     }
   }
 
-  void bindButton(Object& o, const Json& spec, LoadContext& ctx) {
+  void bindButton(Object& o, const Json& node, LoadContext& ctx) {
     try {
-      eachKey(spec, {"onClick"}, "button", [&](const std::string&, const Json& list) {
+      eachKey(node, {"onClick"}, "button", [&](const std::string&, const Json& list) {
         if (!list.is_array()) throw ConfigError("button.onClick: expected a list");
         for (auto& b : list) {
           ButtonBinding bind;

@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -72,6 +73,7 @@ struct SdlFrontEnd::State {
     bool reported = false;
   };
   std::unordered_map<std::string, Picture> pictures;
+  std::string pictureKey;
   uint64_t nextPictureId = 1;
 
   std::vector<DrawCmd> cmds, lastCmds;
@@ -102,8 +104,16 @@ struct SdlFrontEnd::State {
   // A failure is reported once, unless `quiet` (the screen check reports it in its own words).
   Picture* picture(const std::string& path, int w, int h, bool quiet = false) {
     const bool svg = endsWith(path, ".svg");
-    const std::string key = svg && w > 0 && h > 0 ? path + "|" + std::to_string(w) + "x" + std::to_string(h) : path;
-    auto [it, fresh] = pictures.try_emplace(key);
+    // Asked for every picture of every frame: the key is built in a buffer that keeps its
+    // capacity, so a picture already loaded costs a lookup and no allocation.
+    pictureKey.assign(path);
+    if (svg && w > 0 && h > 0) {
+      pictureKey += '|';
+      pictureKey += std::to_string(w);
+      pictureKey += 'x';
+      pictureKey += std::to_string(h);
+    }
+    auto [it, fresh] = pictures.try_emplace(pictureKey);
     Picture& p = it->second;
     if (!fresh) {
       if (p.failed && !quiet && !p.reported) {
@@ -280,7 +290,6 @@ SdlFrontEnd::SdlFrontEnd(const SdlFrontEndOptions& options) : s_(std::make_uniqu
 
 SdlFrontEnd::~SdlFrontEnd() = default;
 
-bool SdlFrontEnd::headless() const { return s_->window == nullptr; }
 TextRenderer& SdlFrontEnd::text() { return *s_->text; }
 void SdlFrontEnd::setSkipUnchangedFrames(bool on) { s_->skipUnchanged = on; }
 uint64_t SdlFrontEnd::framesRendered() const { return s_->rendered; }

@@ -35,7 +35,6 @@ class SdlFrontEnd : public FrontEnd {
   float waitFrame() override;
   void setLanguage(const std::string& languageKey) override;
 
-  bool headless() const;
   TextRenderer& text();
   // A frame whose draw list equals the last one's is not drawn again (the target keeps it).
   // On by default; off draws every frame in full (benchmarks compare both).

@@ -33,10 +33,11 @@ int languageFromLocale(const std::string& localeName) {
 }
 
 void SdlUrlOpener::open(const std::string& url) {
+  // The shipped privacy page is a file:// address; the store pages are web addresses.
   const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0 ||
-                   url.rfind("mailto:", 0) == 0;
+                   url.rfind("mailto:", 0) == 0 || url.rfind("file://", 0) == 0;
   if (!web) {
-    std::fprintf(stderr, "url: refusing to open '%s': only http, https and mailto addresses\n",
+    std::fprintf(stderr, "url: refusing to open '%s': only http, https, mailto and file addresses\n",
                  url.c_str());
     return;
   }

@@ -14,7 +14,6 @@ class MemorySettingsStore : public SettingsStore {
   std::string get(const std::string& key) const override;
   void set(const std::string& key, const std::string& value) override;
   void remove(const std::string& key) override;
-  const std::map<std::string, std::string>& values() const { return values_; }
 
  protected:
   std::map<std::string, std::string> values_;

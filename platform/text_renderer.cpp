@@ -290,12 +290,19 @@ std::string describe(UChar32 c) {
   return s + "'";
 }
 
-// A piece of text drawn by one font with one script.
+// A stretch of text drawn by one font with one script.
 struct Run {
   size_t begin, end;  // bytes
   Family family;
   const char* script;
 };
+
+// Label sizes and box widths come from screen files: they are clamped before they become
+// ints, so an absurd value gives an oversized label rather than an overflow. A font size
+// beyond the reference height fits no label anyway.
+constexpr float kMaxFontSize = 2048.0f;
+constexpr float kMaxBoxWidth = 1048576.0f;
+int clampToInt(float v, float lo, float hi) { return static_cast<int>(v >= hi ? hi : v > lo ? v : lo); }
 
 size_t trimmedEnd(const std::string& s, size_t begin, size_t end) {
   while (end > begin && (s[end - 1] == ' ' || s[end - 1] == '\t')) --end;
@@ -331,6 +338,9 @@ struct TextRenderer::Impl {
   };
   std::unordered_map<std::string, LayoutEntry> layouts;
   std::unordered_map<std::string, RasterEntry> raster;
+  // The cache keys of the label being drawn, built in place every frame: they keep their
+  // capacity, so looking up an unchanged label allocates nothing.
+  std::string layoutKey, rasterKey;
   static void release(RasterEntry& e) {
     if (e.texture) SDL_DestroyTexture(e.texture);
     e.texture = nullptr;
@@ -433,8 +443,8 @@ struct TextRenderer::Impl {
       if (!font) font = fonts.font(kDejaVu, bold, size, r.script);
       if (!font) continue;
       int w = 0, h = 0;
-      const std::string piece = text.substr(r.begin, r.end - r.begin);
-      if (TTF_SizeUTF8(font, piece.c_str(), &w, &h) == 0) total += w;
+      const std::string runText = text.substr(r.begin, r.end - r.begin);
+      if (TTF_SizeUTF8(font, runText.c_str(), &w, &h) == 0) total += w;
     }
     return total;
   }
@@ -526,27 +536,27 @@ struct TextRenderer::Impl {
 
   // A unit the greedy filler places whole: a word with its trailing blanks, or one token of a
   // right-to-left line.
-  struct Piece {
+  struct Chunk {
     std::string text;
     int trimmed = 0;  // width without trailing blanks
     int block = 0;    // right-to-left lines: the bidi block the token belongs to
   };
 
   // Greedy fill, each candidate line measured whole (kerning and the blanks' own font count):
-  // lines as index ranges [first, last) into the pieces.
+  // lines as index ranges [first, last) into the chunks.
   template <class Measure>
-  static std::vector<std::pair<size_t, size_t>> fill(const std::vector<Piece>& pieces, int maxWidth,
+  static std::vector<std::pair<size_t, size_t>> fill(const std::vector<Chunk>& chunks, int maxWidth,
                                                      bool& overflow, Measure measure) {
     std::vector<std::pair<size_t, size_t>> lines;
     size_t start = 0;
-    for (size_t i = 0; i < pieces.size(); ++i) {
+    for (size_t i = 0; i < chunks.size(); ++i) {
       if (i > start && measure(start, i + 1) > maxWidth) {
         lines.push_back({start, i});
         start = i;
       }
-      if (i == start && pieces[i].trimmed > maxWidth) overflow = true;
+      if (i == start && chunks[i].trimmed > maxWidth) overflow = true;
     }
-    if (start < pieces.size() || lines.empty()) lines.push_back({start, pieces.size()});
+    if (start < chunks.size() || lines.empty()) lines.push_back({start, chunks.size()});
     return lines;
   }
 
@@ -561,8 +571,8 @@ struct TextRenderer::Impl {
                : breakLeftToRight(par, cps, maxWidth, size, bold, overflow);
   }
 
-  Piece piece(std::string text, int size, bool bold) {
-    Piece p;
+  Chunk chunk(std::string text, int size, bool bold) {
+    Chunk p;
     p.text = std::move(text);
     p.trimmed = width(p.text.substr(0, trimmedEnd(p.text, 0, p.text.size())), size, bold);
     return p;
@@ -588,33 +598,33 @@ struct TextRenderer::Impl {
       }
       ends.swap(kept);
     }
-    std::vector<Piece> pieces;
+    std::vector<Chunk> chunks;
     size_t begin = 0;
     for (size_t e : ends) {
       if (e <= begin) continue;
-      Piece p = piece(par.substr(begin, e - begin), size, bold);
+      Chunk p = chunk(par.substr(begin, e - begin), size, bold);
       if (p.trimmed > maxWidth) {
         // A word wider than the box: break it between characters (grapheme clusters).
         overflow = true;
         size_t cb = 0;
         for (size_t c : boundaries(graphemeBreaker(), p.text)) {
-          pieces.push_back(piece(p.text.substr(cb, c - cb), size, bold));
+          chunks.push_back(chunk(p.text.substr(cb, c - cb), size, bold));
           cb = c;
         }
       } else {
-        pieces.push_back(std::move(p));
+        chunks.push_back(std::move(p));
       }
       begin = e;
     }
     auto text = [&](size_t a, size_t b) {
       std::string line;
-      for (size_t i = a; i < b; ++i) line += pieces[i].text;
+      for (size_t i = a; i < b; ++i) line += chunks[i].text;
       line.erase(trimmedEnd(line, 0, line.size()));
       return line;
     };
     bool ignored = false;
     std::vector<std::string> lines;
-    for (auto [a, b] : fill(pieces, maxWidth, ignored,
+    for (auto [a, b] : fill(chunks, maxWidth, ignored,
                             [&](size_t x, size_t y) { return width(text(x, y), size, bold); }))
       lines.push_back(text(a, b));
     return lines;
@@ -657,29 +667,29 @@ struct TextRenderer::Impl {
         blocks.push_back({i});
       previous = k;
     }
-    std::vector<Piece> pieces;
+    std::vector<Chunk> chunks;
     int blockId = 0;
     for (auto it = blocks.rbegin(); it != blocks.rend(); ++it, ++blockId)
       for (size_t t : *it) {
-        Piece p = piece(tokens[t], size, bold);
+        Chunk p = chunk(tokens[t], size, bold);
         p.block = blockId;
         if (p.trimmed > maxWidth) overflow = true;
-        pieces.push_back(std::move(p));
+        chunks.push_back(std::move(p));
       }
     // Reading order for measuring (the width does not depend on the order of the words).
     auto logical = [&](size_t a, size_t b) {
       std::string line;
-      for (size_t i = a; i < b; ++i) line += (i > a ? " " : "") + pieces[i].text;
+      for (size_t i = a; i < b; ++i) line += (i > a ? " " : "") + chunks[i].text;
       return line;
     };
     bool ignored = false;
     std::vector<std::string> lines;
-    for (auto [a, b] : fill(pieces, maxWidth, ignored,
+    for (auto [a, b] : fill(chunks, maxWidth, ignored,
                             [&](size_t x, size_t y) { return width(logical(x, y), size, bold); })) {
       // Visual order of the line: its blocks from last to first, each block's words in order.
       std::vector<std::pair<size_t, size_t>> lineBlocks;
       for (size_t i = a; i < b; ++i)
-        if (lineBlocks.empty() || pieces[lineBlocks.back().first].block != pieces[i].block)
+        if (lineBlocks.empty() || chunks[lineBlocks.back().first].block != chunks[i].block)
           lineBlocks.push_back({i, i + 1});
         else
           lineBlocks.back().second = i + 1;
@@ -689,7 +699,7 @@ struct TextRenderer::Impl {
         for (size_t i = it->first; i < it->second; ++i) {
           if (!firstWord) line += ' ';
           firstWord = false;
-          line += pieces[i].text;
+          line += chunks[i].text;
         }
       lines.push_back(std::move(line));
     }
@@ -706,7 +716,7 @@ struct TextRenderer::Impl {
     TextLayout out;
     out.size = size;
     metrics(text, size, bold, out.ascent, out.lineHeight);
-    const int maxWidth = boxW > 0 ? static_cast<int>(std::floor(boxW + 0.5f)) : 0;
+    const int maxWidth = boxW > 0 ? clampToInt(std::floor(boxW + 0.5f), 0.0f, kMaxBoxWidth) : 0;
     bool overflow = false;
     for (size_t b = 0;;) {
       const size_t e = text.find('\n', b);
@@ -728,10 +738,9 @@ struct TextRenderer::Impl {
   TextLayout layout(const TextLabel& label, float boxW, float boxH) {
     const std::string text = displayText(label.text);
     if (!label.bestFit)
-      return layoutAt(text, std::max(1, static_cast<int>(std::lround(label.size))), label.bold, boxW,
-                      boxH);
-    int lo = std::max(1, static_cast<int>(std::ceil(label.minSize)));
-    int hi = std::max(lo, static_cast<int>(std::floor(label.maxSize)));
+      return layoutAt(text, clampToInt(std::round(label.size), 1.0f, kMaxFontSize), label.bold, boxW, boxH);
+    int lo = clampToInt(std::ceil(label.minSize), 1.0f, kMaxFontSize);
+    int hi = std::max(lo, clampToInt(std::floor(label.maxSize), 1.0f, kMaxFontSize));
     // Most labels fit at their largest size: try that first.
     TextLayout atHi = layoutAt(text, hi, label.bold, boxW, boxH);
     if (atHi.fits || hi == lo) return atHi;
@@ -766,10 +775,10 @@ struct TextRenderer::Impl {
       TTF_Font* font = fonts.font(r.family, bold, size, r.script);
       if (!font) font = fonts.font(kDejaVu, bold, size, r.script);
       if (!font) continue;
-      const std::string piece = line.text.substr(r.begin, r.end - r.begin);
+      const std::string runText = line.text.substr(r.begin, r.end - r.begin);
       int w = 0, h = 0;
-      TTF_SizeUTF8(font, piece.c_str(), &w, &h);
-      SDL_Surface* s = TTF_RenderUTF8_Blended(font, piece.c_str(), SDL_Color{255, 255, 255, 255});
+      TTF_SizeUTF8(font, runText.c_str(), &w, &h);
+      SDL_Surface* s = TTF_RenderUTF8_Blended(font, runText.c_str(), SDL_Color{255, 255, 255, 255});
       if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
         SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(s);
@@ -870,7 +879,6 @@ void TextRenderer::setLanguage(const std::string& languageKey) {
 }
 
 TextLayout TextRenderer::layout(const TextLabel& label, float width, float height) {
-  ++laidOut_;
   return impl_->layout(label, width, height);
 }
 
@@ -915,7 +923,8 @@ void TextRenderer::quads(const TextLabel& label, const Rect& rect, std::vector<T
   const SDL_Color color{to8(label.color.r), to8(label.color.g), to8(label.color.b), to8(label.color.a)};
   if (color.a == 0) return;
   const char sep = '\x1f';
-  std::string key = label.text;
+  std::string& key = impl_->layoutKey;
+  key.assign(label.text);
   key += sep;
   char buf[160];
   std::snprintf(buf, sizeof buf, "%.2f%c%.2f%c%.2f%c%.2f%c%.2f%c%d%d%d", rect.w, sep, rect.h, sep, label.size,
@@ -934,7 +943,8 @@ void TextRenderer::quads(const TextLabel& label, const Rect& rect, std::vector<T
   for (size_t i = 0; i < l.lines.size(); ++i) {
     const TextLine& line = l.lines[i];
     if (line.text.find_first_not_of(" \t") == std::string::npos) continue;
-    std::string rkey = line.text;
+    std::string& rkey = impl_->rasterKey;
+    rkey.assign(line.text);
     std::snprintf(buf, sizeof buf, "%c%d %d %02x%02x%02x%02x %d %d", sep, l.size, static_cast<int>(hanFace_),
                   color.r, color.g, color.b, color.a, label.bold ? 1 : 0, line.width);
     rkey += buf;
@@ -943,7 +953,7 @@ void TextRenderer::quads(const TextLabel& label, const Rect& rect, std::vector<T
     if (it != impl_->raster.end()) {
       r = &it->second;
     } else if (auto made = impl_->rasterise(line, l.size, label.bold, color)) {
-      r = &impl_->raster.emplace(std::move(rkey), std::move(*made)).first->second;
+      r = &impl_->raster.emplace(rkey, std::move(*made)).first->second;
       ++rasterised_;
     }
     if (!r) continue;
@@ -979,8 +989,6 @@ void TextRenderer::endFrame() {
       ++it;
 }
 
-size_t TextRenderer::cachedLines() const { return impl_->raster.size(); }
-
 void blendTextMask(SDL_Surface* target, const TextMask& mask, int x, int y) {
   if (!target || target->format->BytesPerPixel != 4) return;
   const uint32_t srb = mask.rgb & 0xFF00FF, sg = mask.rgb & 0x00FF00;
@@ -1000,6 +1008,7 @@ void blendTextMask(SDL_Surface* target, const TextMask& mask, int x, int y) {
     const int ty = y + span.y;
     if (ty < 0 || ty >= target->h) continue;
     int tx = x + span.x, from = 0, to = span.length;
+    if (tx >= target->w || tx + to <= 0) continue;  // wholly off the frame
     if (tx < 0) from = -tx;
     if (tx + to > target->w) to = target->w - tx;
     auto* row = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(ty) * target->pitch) + tx;

@@ -73,7 +73,6 @@ class TextRenderer {
 
   // The stored language: picks the CJK face for Han text.
   void setLanguage(const std::string& languageKey);
-  HanFace hanFace() const { return hanFace_; }
 
   // Best fit and line breaking of a label in a box of width x height reference pixels
   // (a width or height of 0 or less is unbounded). Logical-order Arabic is shaped first.
@@ -85,23 +84,20 @@ class TextRenderer {
   // "U+XXXX 'c'" items separated by blanks.
   bool covers(const std::string& utf8, std::string* missing = nullptr);
 
-  // The lines of `label` placed in `rect`, rasterised (or taken from the cache) as textures.
-  // Needs a renderer.
+  // The lines of `label` placed in `rect`, rasterised (or taken from the cache) as textures,
+  // or as masks for a software frame. Without either it gives nothing.
   void quads(const TextLabel& label, const Rect& rect, std::vector<TextQuad>& out);
 
   // Ends a frame: textures unused for a while are released.
   void endFrame();
-  // Lines rasterised and texts laid out since construction (tests and benchmarks).
+  // Lines rasterised since construction (tests and benchmarks).
   uint64_t rasterisedLines() const { return rasterised_; }
-  uint64_t laidOutTexts() const { return laidOut_; }
-  size_t cachedLines() const;
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
   HanFace hanFace_ = HanFace::SC;
   uint64_t rasterised_ = 0;
-  uint64_t laidOut_ = 0;
 };
 
 // Whether every character of the text is drawn by some font of the chain used for the given

@@ -1,6 +1,7 @@
 #include "platform/timed_waits.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace ct {
 
@@ -12,17 +13,14 @@ void TimedWaits::resumeDue(double now, uint64_t frame) {
   now_ = now;
   frame_ = frame;
   // A resumed routine may start its next wait; that one is never due in this same frame.
+  auto isDue = [&](const Wait& w) { return w.startFrame < frame && w.due <= now + 1e-9; };
+  // Most frames resume nothing: no partition then (it would take a buffer every frame).
+  if (std::none_of(waits_.begin(), waits_.end(), isDue)) return;
   std::vector<Wait> due;
-  auto keep = std::stable_partition(waits_.begin(), waits_.end(), [&](const Wait& w) {
-    return !(w.startFrame < frame && w.due <= now + 1e-9);
-  });
+  auto keep = std::stable_partition(waits_.begin(), waits_.end(), [&](const Wait& w) { return !isDue(w); });
   std::move(keep, waits_.end(), std::back_inserter(due));
   waits_.erase(keep, waits_.end());
   for (auto& w : due) w.then();
-}
-
-void TimedWaits::cancel(Component* owner) {
-  std::erase_if(waits_, [owner](const Wait& w) { return w.owner == owner; });
 }
 
 }  // namespace ct

@@ -20,9 +20,7 @@ class TimedWaits {
     now_ = now;
     frame_ = frame;
   }
-  void cancel(Component* owner);
   void clear() { waits_.clear(); }
-  size_t pending() const { return waits_.size(); }
 
  private:
   struct Wait {

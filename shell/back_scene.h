@@ -2,27 +2,17 @@
 // back to), or quits the app when `ends` is set.
 #pragma once
 
-#include <string>
-
 #include "platform/class_registry.h"
-#include "platform/component.h"
+#include "shell/fade_exit.h"
 
 namespace ct {
 
-class BackScene : public Component {
+class BackScene : public FadeExit {
  public:
-  std::string NameScene;
-  float fadeSpeed = 3.5f;
-  bool s1 = false;  // set by the Back key; never cleared
-  bool ends = false;
-
+  // s1 is set by the Back key and never cleared.
+  BackScene() : FadeExit(3.5f) {}
   static void bind(Binder<BackScene>& b);
-  void awake() override;
   void update() override;
-  void EndScene();
-
- private:
-  Image* _image = nullptr;
 };
 
 }  // namespace ct

@@ -3,30 +3,20 @@
 // loads NameScene, or quits the app when `ends` is set.
 #pragma once
 
-#include <string>
-
 #include "platform/class_registry.h"
-#include "platform/component.h"
+#include "shell/fade_exit.h"
 #include "shell/ui_button_info.h"
 
 namespace ct {
 
-class PanelShadow : public Component {
+class PanelShadow : public FadeExit {
  public:
   UIButtonInfo* ButtonUI = nullptr;
-  std::string NameScene;
-  float fadeSpeed = 1.5f;
-  bool s1 = false;  // the trigger; never cleared
-  bool ends = false;
 
+  PanelShadow() : FadeExit(1.5f) {}
   static void bind(Binder<PanelShadow>& b);
   void awake() override;
   void update() override;
-  // One fade-out step; at its end (and in every frame after it) the end action.
-  void EndScene();
-
- private:
-  Image* _image = nullptr;
 };
 
 }  // namespace ct

@@ -6,28 +6,21 @@
 #include <string>
 
 #include "platform/class_registry.h"
-#include "platform/component.h"
+#include "shell/timed_splash.h"
 
 namespace ct {
 
-class ScreensaverScripts : public Component {
+class ScreensaverScripts : public TimedSplash {
  public:
-  std::string NameScene;      // loaded while "Language" is empty
-  std::string NameSceneMenu;  // loaded once a language is stored
-  float TimeSceneLoad = 0.0f;
-  static bool sceneEnd;  // one value for the class and the run; set on creation, never cleared
-  float fadeSpeed = 1.5f;
-  bool truePanel = false;  // set when the wait is over
+  std::string NameScene;  // loaded while "Language" is empty; NameSceneMenu once one is stored
+  static bool sceneEnd;   // one value for the class and the run; set on creation, never cleared
 
   static void bind(Binder<ScreensaverScripts>& b);
-  void awake() override;
+  void awake() override { beginSplash(sceneEnd); }
   void update() override;
 
  private:
-  void Wait();
   void EndScene();
-
-  Image* _image = nullptr;
 };
 
 }  // namespace ct

@@ -70,6 +70,25 @@ TEST(Counter, PrefixAndConnectorDependOnTheLanguageAlone) {
   for (auto& c : cases) EXPECT_EQ(counterLabel(c.k, c.n, c.total), c.want);
 }
 
+// Numbers a content file cannot mean (they size the tables the screen start fills) refuse the
+// file with one line naming it, instead of reaching the engine.
+TEST(TestContent, ParamsOutOfRangeRefuseTheFile) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"("questionLimit": 15, "counterTotal": 15, "resultSlots": -1)", "resultSlots"},
+      {R"("questionLimit": 2e10, "counterTotal": 15)", "questionLimit"},
+      {R"("questionLimit": 15, "counterTotal": 15, "bands": [{"from": 0, "to": 1.5, "result": 0}])", "bands"},
+  };
+  testing::TempData d;
+  int n = 0;
+  for (auto [params, field] : cases) {
+    const std::string file = "bad/content" + std::to_string(n++) + ".json";
+    d.writeFile(file, std::string(R"({"params": {)") + params + "}}");
+    std::string error;
+    EXPECT_EQ(loadTestContent(d.dir(), file, &error), nullptr) << params;
+    EXPECT_EQ(error.rfind(file + ": params: " + field, 0), 0u) << error;
+  }
+}
+
 TEST(ProgrammerTest, FirstFrameCounterColoursAndTheEnd) {
   Rig r("Test1");
   EXPECT_EQ(r.text(r.t->TextQuestion), r.t->questions[0][0]);

@@ -284,16 +284,22 @@ TEST(Scenario, FileErrorsExitTwoAndFailedExpectationsOne) {
   EXPECT_EQ(rig.run("start Main\n\n# two lines on\nexpect text L \"b\"\n", &msg), 1);
   EXPECT_NE(msg.find("t.scn:4: expected text \"b\" on L but it is"), std::string::npos) << msg;
   EXPECT_EQ(rig.run("start Main\nrandom 7\n"), 0);
+  EXPECT_EQ(rig.run("start Main\nframetime 0\nseconds 1\n", &msg), 2);  // would never end
 }
 
 TEST(Json, ParseErrorsGiveLineAndColumn) {
-  TempData d;
-  d.writeFile("x.json", "{\n  \"a\": 1,\n  \"b\": \n}");
-  try {
-    readJsonFile(d.dir() + "/x.json", "x.json");
-    FAIL();
-  } catch (const JsonFileError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("x.json:4:1:", 0), 0u) << e.what();
+  // A number beyond a double has no place in the parser's report, only the file.
+  const std::pair<const char*, const char*> cases[] = {{"{\n  \"a\": 1,\n  \"b\": \n}", "x.json:4:1:"},
+                                                        {"{\"rect\": [0, 0, 1e400, 1]}", "x.json: number overflow"}};
+  for (auto [text, start] : cases) {
+    TempData d;
+    d.writeFile("x.json", text);
+    try {
+      readJsonFile(d.dir() + "/x.json", "x.json");
+      FAIL() << text;
+    } catch (const JsonFileError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(start, 0), 0u) << e.what();
+    }
   }
 }
 

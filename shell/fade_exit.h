@@ -1,0 +1,48 @@
+// What the two fade-to-black exits share (PanelShadow and BackScene): once `s1` is set, a
+// fade-out step every frame; at its end NameScene loads, or the app quits when `ends` is set.
+// What sets `s1` is each one's own.
+#pragma once
+
+#include <string>
+
+#include "platform/class_registry.h"
+#include "platform/component.h"
+#include "shell/checks.h"
+
+namespace ct {
+
+class FadeExit : public Component {
+ public:
+  std::string NameScene;
+  float fadeSpeed;
+  bool s1 = false;  // the trigger; never cleared
+  bool ends = false;
+
+  void awake() override;
+  // One fade-out step; at its end (and in every frame after it) the end action.
+  void EndScene();
+
+ protected:
+  explicit FadeExit(float defaultFadeSpeed) : fadeSpeed(defaultFadeSpeed) {}
+
+  // The shared fields, the EndScene operation and the checks of an exit; `checkTrigger`
+  // checks what sets s1, between the image and the screen checks.
+  template <class C, class TriggerCheck>
+  static void bindExit(Binder<C>& b, TriggerCheck checkTrigger) {
+    b.field("NameScene", &C::NameScene)
+        .field("fadeSpeed", &C::fadeSpeed)
+        .field("s1", &C::s1)
+        .field("ends", &C::ends)
+        .op("EndScene", &C::EndScene);
+    b.check([checkTrigger](C& c, Checker& k) {
+      requireOverlayImage(c, k);
+      checkTrigger(c, k);
+      if (!c.ends) requireScreen(k, "NameScene", c.NameScene);
+    });
+  }
+
+ private:
+  Image* _image = nullptr;
+};
+
+}  // namespace ct

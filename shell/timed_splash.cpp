@@ -1,0 +1,20 @@
+#include "shell/timed_splash.h"
+
+#include "shell/fade.h"
+
+namespace ct {
+
+void TimedSplash::beginSplash(bool& sceneEnd) {
+  _image = image();
+  _image->enabled = true;
+  sceneEnd = true;
+  Wait();
+}
+
+void TimedSplash::Wait() {
+  waitSeconds(TimeSceneLoad, [this] { truePanel = true; });
+}
+
+bool TimedSplash::fadeOut() { return fadeOutStep(*_image, fadeSpeed, deltaTime()); }
+
+}  // namespace ct
