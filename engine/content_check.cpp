@@ -3,7 +3,7 @@
 #include <regex>
 
 #include "engine/test_content.h"
-#include "engine/test_spec.h"
+#include "engine/test_kind.h"
 #include "localization/text_rules.h"
 
 namespace ct {
@@ -62,9 +62,9 @@ std::string scriptShareProblem(LanguageKey k, const std::string& text) {
 
 void checkTestContent(const std::string& dataDir, std::vector<std::string>& problems) {
   static const std::regex markup("<\\s*/?\\s*[A-Za-z][^>]*>");
-  for (const TestSpec& spec : allTestSpecs()) {
+  for (const TestKind& kind : allTestKinds()) {
     std::string error;
-    auto c = loadTestContent(dataDir, spec.contentFile, &error);
+    auto c = loadTestContent(dataDir, kind.contentFile, &error);
     if (!c) {
       problems.push_back(error);
       continue;
@@ -73,8 +73,8 @@ void checkTestContent(const std::string& dataDir, std::vector<std::string>& prob
     for (const ResultBand& b : c->bands) results = std::max(results, b.result + 1);
     for (int i = 0; i < kLanguageCount; ++i) {
       const LanguageKey k = static_cast<LanguageKey>(i);
-      if (spec.coreLanguagesOnly && !isCore(k)) continue;
-      const std::string where = spec.contentFile + ": " + std::string(name(k));
+      if (kind.coreLanguagesOnly && !isCore(k)) continue;
+      const std::string where = kind.contentFile + ": " + std::string(name(k));
       if (!c->questions[i]) {
         problems.push_back(where + ": no questions");
         continue;
@@ -83,7 +83,7 @@ void checkTestContent(const std::string& dataDir, std::vector<std::string>& prob
       for (int n = c->firstQuestionIndex; n < c->questionLimit; ++n)
         if (n >= static_cast<int>(q.size()) || q[n].empty())
           problems.push_back(where + ": question " + std::to_string(n) + " is missing or empty");
-      if (spec.scoring == Scoring::KeyMatch) {
+      if (kind.scoring == Scoring::KeyMatch) {
         if (!c->results[i] || static_cast<int>(c->results[i]->size()) < results) {
           problems.push_back(where + ": needs " + std::to_string(results) + " results");
         } else {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/test_spec.h"
+#include "engine/test_kind.h"
 
 namespace ct {
 

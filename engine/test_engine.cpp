@@ -25,7 +25,7 @@ bool inside(int i, size_t n) { return i >= 0 && static_cast<size_t>(i) < n; }
 
 }  // namespace
 
-TestEngine::TestEngine(const TestSpec& spec) : spec_(spec) {}
+TestEngine::TestEngine(const TestKind& kind) : kind_(kind) {}
 
 void TestEngine::setText(Object* labelObject, const std::string& text) const {
   if (!labelObject) return;
@@ -33,11 +33,11 @@ void TestEngine::setText(Object* labelObject, const std::string& text) const {
 }
 
 void TestEngine::start() {
-  content_ = loadTestContent(services().dataDir, spec_.contentFile, nullptr);
+  content_ = loadTestContent(services().dataDir, kind_.contentFile, nullptr);
   if (!content_) return;  // refused by the configuration check; nothing to fill
   const TestContent& c = *content_;
-  if (!spec_.firstIndexAfterFill) IntQuestion += c.firstQuestionIndex;
-  if (spec_.hasColors) {
+  if (!kind_.firstIndexAfterFill) IntQuestion += c.firstQuestionIndex;
+  if (kind_.hasColors) {
     const std::vector<Color>& cycle = c.colors.empty() ? commonColorCycle() : c.colors;
     if (MainColor.size() < cycle.size()) MainColor.resize(cycle.size());
     for (size_t i = 0; i < cycle.size(); ++i) MainColor[i] = cycle[i];
@@ -50,18 +50,18 @@ void TestEngine::start() {
       for (size_t i = 0; i < from->size(); ++i) into[i] = (*from)[i];
     };
     fill(questions[k], c.questions[k], static_cast<size_t>(c.questionLimit));
-    if (spec_.scoring == Scoring::KeyMatch) fill(results[k], c.results[k], static_cast<size_t>(c.resultSlots));
+    if (kind_.scoring == Scoring::KeyMatch) fill(results[k], c.results[k], static_cast<size_t>(c.resultSlots));
   }
-  if (spec_.writesOwnKey) {
+  if (kind_.writesOwnKey) {
     if (Answer.size() < static_cast<size_t>(c.questionLimit)) Answer.resize(c.questionLimit);
     for (int i = 0; i < c.questionLimit; ++i) Answer[i] = std::to_string(i % 29 + 1);
   }
-  if (spec_.firstIndexAfterFill) IntQuestion += c.firstQuestionIndex;
+  if (kind_.firstIndexAfterFill) IntQuestion += c.firstQuestionIndex;
 }
 
 void TestEngine::update() {
   if (!content_) return;
-  if (spec_.hasColors) {
+  if (kind_.hasColors) {
     // Reset before use, so colour 9 never shows; ">=" keeps two answers in one frame in range.
     if (ColorInt >= 9) ColorInt = 0;
     if (CamMain && CamMain->camera && inside(ColorInt, MainColor.size()))
@@ -70,14 +70,14 @@ void TestEngine::update() {
   auto key = parseLanguageKey(settings().get(kLanguageSetting));
   if (!key || !handles(*key)) return;
   const int k = index(*key);
-  const bool keyMatch = spec_.scoring == Scoring::KeyMatch;
+  const bool keyMatch = kind_.scoring == Scoring::KeyMatch;
 
   TextLabel* result = keyMatch && AnswerTextBird ? AnswerTextBird->findLabel() : nullptr;
   if (result) {
     if (*key == LanguageKey::Japanese || *key == LanguageKey::Korean) result->minSize = 25.0f;
     if (inside(AA, results[k].size())) result->text = results[k][AA];
   }
-  const bool frozen = spec_.freezeQuestionAfterEnd && IntQuestion >= content_->questionLimit;
+  const bool frozen = kind_.freezeQuestionAfterEnd && IntQuestion >= content_->questionLimit;
   bool questionSet = false;
   if (!frozen && inside(IntQuestion, questions[k].size())) {
     setText(TextQuestion, questions[k][IntQuestion]);
@@ -96,7 +96,7 @@ void TestEngine::answer(const char* keyMatchMark, int direction) {
   // A press with no key entry for the current question changes nothing.
   if (!inside(IntQuestion, Answer.size())) return;
   const std::string& mark = Answer[IntQuestion];
-  switch (spec_.scoring) {
+  switch (kind_.scoring) {
     case Scoring::KeyMatch:
       if (mark == keyMatchMark) ++AnswerInt;
       break;
@@ -121,7 +121,7 @@ void TestEngine::DontQ() { answer("?", 0); }
 
 void TestEngine::NextQuestion() {
   ++IntQuestion;
-  if (spec_.hasColors) ++ColorInt;
+  if (kind_.hasColors) ++ColorInt;
   ++IntQ;
   if (content_ && IntQuestion == content_->questionLimit) Final();
 }
@@ -133,16 +133,16 @@ void TestEngine::Final() {
   auto show = [](Object* o) {
     if (o) o->active = true;
   };
-  if (spec_.endWithAd)
+  if (kind_.endWithAd)
     if (auto* ads = object().getComponent<MobAdsSimple>()) ads->VoidQ();
   hide(Q1);
-  if (spec_.writesStage) settings().set("App", "2");
+  if (kind_.writesStage) settings().set("App", "2");
   hide(Q2);
   show(PA);
-  switch (spec_.scoring) {
+  switch (kind_.scoring) {
     case Scoring::KeyMatch:
       show(PanelAnswer);
-      AA = resultForScore(content_->bands, AnswerInt, AA, spec_.gapTakesBandBelow);
+      AA = resultForScore(content_->bands, AnswerInt, AA, kind_.gapTakesBandBelow);
       break;
     case Scoring::CategoryMax:
       for (int k = 0; k < 5; ++k) {
@@ -156,17 +156,17 @@ void TestEngine::Final() {
   }
 }
 
-void TestEngine::bind(Binder<TestEngine>& b, const TestSpec& spec) {
+void TestEngine::bind(Binder<TestEngine>& b, const TestKind& kind) {
   using T = TestEngine;
-  const bool keyMatch = spec.scoring == Scoring::KeyMatch;
+  const bool keyMatch = kind.scoring == Scoring::KeyMatch;
   const std::span<const std::string_view> languages =
-      spec.coreLanguagesOnly ? kCoreLanguages : std::span<const std::string_view>(kLanguageNames);
-  if (spec.scoring == Scoring::CategoryMax) b.field("Res", &T::Res);
+      kind.coreLanguagesOnly ? kCoreLanguages : std::span<const std::string_view>(kLanguageNames);
+  if (kind.scoring == Scoring::CategoryMax) b.field("Res", &T::Res);
   b.field("IntQuestion", &T::IntQuestion).field("TextQuestion", &T::TextQuestion).field("TextInt", &T::TextInt);
   b.field("IntQ", &T::IntQ);
   if (keyMatch) b.field("AnswerInt", &T::AnswerInt);
-  if (spec.scoring == Scoring::CategoryMax) b.family("A", &T::A, std::span(kScoreNames).first(5));
-  if (spec.scoring == Scoring::CategoryTally) b.family("A", &T::A, std::span<const std::string_view>(kScoreNames));
+  if (kind.scoring == Scoring::CategoryMax) b.family("A", &T::A, std::span(kScoreNames).first(5));
+  if (kind.scoring == Scoring::CategoryTally) b.family("A", &T::A, std::span<const std::string_view>(kScoreNames));
   b.field("Q1", &T::Q1).field("Q2", &T::Q2).field("PA", &T::PA);
   if (keyMatch) b.field("PanelAnswer", &T::PanelAnswer);
   b.field("Answer", &T::Answer);
@@ -176,13 +176,13 @@ void TestEngine::bind(Binder<TestEngine>& b, const TestSpec& spec) {
     b.family("TextAnswerTest", &T::results, languages);
     b.field("AA", &T::AA);
   }
-  if (spec.hasColors) b.field("MainColor", &T::MainColor).field("ColorInt", &T::ColorInt).field("CamMain", &T::CamMain);
+  if (kind.hasColors) b.field("MainColor", &T::MainColor).field("ColorInt", &T::ColorInt).field("CamMain", &T::CamMain);
 
   b.op("Yes", &T::Yes).op("Not", &T::Not).op("NextQuestion", &T::NextQuestion);
-  if (spec.hasDontKnow) b.op("DontQ", &T::DontQ);
+  if (kind.hasDontKnow) b.op("DontQ", &T::DontQ);
 
   b.check([](T& t, Checker& k) {
-    const TestSpec& s = t.spec_;
+    const TestKind& s = t.kind_;
     std::string error;
     auto content = loadTestContent(k.services ? k.services->dataDir : std::string(), s.contentFile, &error);
     if (!content) {
@@ -218,10 +218,10 @@ void TestEngine::bind(Binder<TestEngine>& b, const TestSpec& spec) {
 }
 
 void registerTestClasses(ClassRegistry& registry) {
-  for (const TestSpec& spec : allTestSpecs()) {
-    const TestSpec* s = &spec;
+  for (const TestKind& kind : allTestKinds()) {
+    const TestKind* s = &kind;
     registry.add<TestEngine>(
-        spec.className, [s] { return std::make_unique<TestEngine>(*s); },
+        kind.className, [s] { return std::make_unique<TestEngine>(*s); },
         [s](Binder<TestEngine>& b) { TestEngine::bind(b, *s); });
   }
 }

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "engine/test_content.h"
-#include "engine/test_spec.h"
+#include "engine/test_kind.h"
 #include "platform/class_registry.h"
 
 namespace ct {
 
 class TestEngine : public Component {
  public:
-  explicit TestEngine(const TestSpec& spec);
+  explicit TestEngine(const TestKind& kind);
 
   // State.
   int32_t IntQuestion = 0;
@@ -48,15 +48,15 @@ class TestEngine : public Component {
   void start() override;
   void update() override;
 
-  static void bind(Binder<TestEngine>& b, const TestSpec& spec);
-  const TestSpec& spec() const { return spec_; }
-  bool handles(LanguageKey k) const { return !spec_.coreLanguagesOnly || isCore(k); }
+  static void bind(Binder<TestEngine>& b, const TestKind& kind);
+  const TestKind& kind() const { return kind_; }
+  bool handles(LanguageKey k) const { return !kind_.coreLanguagesOnly || isCore(k); }
 
  private:
   void Final();
   void answer(const char* keyMatchMark, int direction);
   void setText(Object* labelObject, const std::string& text) const;
-  const TestSpec& spec_;
+  const TestKind& kind_;
   std::shared_ptr<const TestContent> content_;
 };
 

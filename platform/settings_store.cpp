@@ -44,8 +44,10 @@ void setAside(const std::string& path, const std::string& why) {
   char stamp[32];
   std::time_t t = std::time(nullptr);
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::gmtime(&t));
+  // Never overwrite an earlier copy kept aside in the same second.
   std::string aside = path + ".corrupt-" + stamp;
   std::error_code ec;
+  for (int n = 2; fs::exists(aside, ec); ++n) aside = path + ".corrupt-" + stamp + "-" + std::to_string(n);
   fs::rename(path, aside, ec);
   std::cerr << path << ": " << why << "; kept as " << (ec ? std::string("(could not move it)") : aside)
             << ", starting with empty settings\n";

@@ -318,7 +318,7 @@ TEST(EveryKeyMatchTest, FirstFrameBandEdgesAndTheEnd) {
     {
       Rig r(cls);
       std::string error;
-      auto content = loadTestContent(CT_SOURCE_DIR, r.t->spec().contentFile, &error);
+      auto content = loadTestContent(CT_SOURCE_DIR, r.t->kind().contentFile, &error);
       ASSERT_TRUE(content) << error;
       const int asked = content->questionLimit - content->firstQuestionIndex;
       EXPECT_EQ(r.text(r.t->TextInt), "QUESTION 1 OF " + std::to_string(content->counterTotal)) << cls;
@@ -332,10 +332,10 @@ TEST(EveryKeyMatchTest, FirstFrameBandEdgesAndTheEnd) {
     }
     for (int score : scores) {
       Rig r(cls);
-      auto content = loadTestContent(CT_SOURCE_DIR, r.t->spec().contentFile, nullptr);
+      auto content = loadTestContent(CT_SOURCE_DIR, r.t->kind().contentFile, nullptr);
       const int asked = content->questionLimit - content->firstQuestionIndex;
       r.scoreThenSkip(score, asked);
-      const int want = resultForScore(content->bands, score, 0, r.t->spec().gapTakesBandBelow);
+      const int want = resultForScore(content->bands, score, 0, r.t->kind().gapTakesBandBelow);
       EXPECT_EQ(r.t->AA, want) << cls << " score " << score;
       EXPECT_EQ(r.text(r.t->AnswerTextBird), (*content->results[0])[want]) << cls;
       EXPECT_FALSE(r.t->Q1->activeInHierarchy()) << cls;
@@ -356,7 +356,7 @@ TEST(EveryKeyMatchTest, QuotedQuirksReachTheLabelsUnchanged) {
   } results[] = {{"Test9", "Thai", "(น่ารักอ่ะ&gt;&lt;)!"}, {"Test7", "English", "with people m you know"}};
   for (auto& c : results) {
     Rig r(c.test, c.language);
-    r.scoreThenSkip(15, r.t->spec().className == "Test7" ? 20 : 15);
+    r.scoreThenSkip(15, r.t->kind().className == "Test7" ? 20 : 15);
     EXPECT_NE(r.text(r.t->AnswerTextBird).find(c.part), std::string::npos) << c.test;
   }
   // Questions: leading and trailing blanks are part of the text.

@@ -63,6 +63,19 @@ TEST(SettingsStore, CorruptFilesAreKeptAsideAndTheStoreStartsEmpty) {
   }
 }
 
+TEST(SettingsStore, TwoCorruptFilesInOneSecondAreBothKept) {
+  TempData d;
+  const std::string path = d.dir() + "/settings.json";
+  for (const char* text : {"first bad", "second bad"}) {
+    std::ofstream(path, std::ios::binary) << text;
+    FileSettingsStore s(path);
+  }
+  std::vector<std::string> kept;
+  for (auto& e : fs::directory_iterator(d.dir())) kept.push_back(readFile(e.path().string()));
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"first bad", "second bad"}));
+}
+
 TEST(SettingsStore, RandomAndTruncatedBytesNeverCrashOrLoseTheNextWrite) {
   std::mt19937 rng(7);
   const std::string good = "{\n  \"App\": \"2\",\n  \"Language\": \"Thai\"\n}\n";

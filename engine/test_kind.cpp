@@ -1,4 +1,4 @@
-#include "engine/test_spec.h"
+#include "engine/test_kind.h"
 
 namespace ct {
 
@@ -31,8 +31,8 @@ const std::vector<Color>& commonColorCycle() {
 
 namespace {
 
-TestSpec keyMatch(std::string cls, std::string file) {
-  TestSpec s;
+TestKind keyMatch(std::string cls, std::string file) {
+  TestKind s;
   s.className = std::move(cls);
   s.contentFile = std::move(file);
   return s;
@@ -40,16 +40,16 @@ TestSpec keyMatch(std::string cls, std::string file) {
 
 // The fifteen-question tests (and the others built like them) leave the question and counter
 // labels alone once the bank is done.
-TestSpec frozen(std::string cls, std::string file) {
-  TestSpec s = keyMatch(std::move(cls), std::move(file));
+TestKind frozen(std::string cls, std::string file) {
+  TestKind s = keyMatch(std::move(cls), std::move(file));
   s.freezeQuestionAfterEnd = true;
   return s;
 }
 
-std::vector<TestSpec> makeSpecs() {
-  std::vector<TestSpec> v;
+std::vector<TestKind> makeKinds() {
+  std::vector<TestKind> v;
 
-  TestSpec profession;
+  TestKind profession;
   profession.className = "ScriptTest";
   profession.contentFile = "content/script_test.json";
   profession.scoring = Scoring::CategoryMax;
@@ -59,7 +59,7 @@ std::vector<TestSpec> makeSpecs() {
 
   v.push_back(keyMatch("Test1", "content/test1.json"));
   for (int n = 2; n <= 23; ++n) {
-    TestSpec s = frozen("Test" + std::to_string(n), "content/test" + std::to_string(n) + ".json");
+    TestKind s = frozen("Test" + std::to_string(n), "content/test" + std::to_string(n) + ".json");
     // Scores between two bands (11 in these four tests) take the band below rather than
     // falling back to the first result.
     if (n >= 2 && n <= 5) s.gapTakesBandBelow = true;
@@ -69,7 +69,7 @@ std::vector<TestSpec> makeSpecs() {
     v.push_back(s);
   }
 
-  TestSpec questionnaire;
+  TestKind questionnaire;
   questionnaire.className = "ScriptTest1";
   questionnaire.contentFile = "content/script_test1.json";
   questionnaire.scoring = Scoring::CategoryTally;
@@ -82,7 +82,7 @@ std::vector<TestSpec> makeSpecs() {
   v.push_back(questionnaire);
 
   for (const char* cls : {"Test24", "Test25"}) {
-    TestSpec s = keyMatch(cls, std::string("content/test") + (cls + 4) + ".json");  // "Test24": test24.json
+    TestKind s = keyMatch(cls, std::string("content/test") + (cls + 4) + ".json");  // "Test24": test24.json
     s.coreLanguagesOnly = true;
     s.gapTakesBandBelow = true;  // 8-9 and 16-17 fall between the bands
     v.push_back(s);
@@ -92,13 +92,13 @@ std::vector<TestSpec> makeSpecs() {
 
 }  // namespace
 
-const std::vector<TestSpec>& allTestSpecs() {
-  static const std::vector<TestSpec> specs = makeSpecs();
-  return specs;
+const std::vector<TestKind>& allTestKinds() {
+  static const std::vector<TestKind> kinds = makeKinds();
+  return kinds;
 }
 
-const TestSpec* findTestSpec(const std::string& className) {
-  for (const TestSpec& s : allTestSpecs())
+const TestKind* findTestKind(const std::string& className) {
+  for (const TestKind& s : allTestKinds())
     if (s.className == className) return &s;
   return nullptr;
 }

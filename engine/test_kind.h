@@ -27,7 +27,7 @@ struct ResultBand {
 
 // The numbers of a test (question limit, first question, counter total, bands, colours) live in
 // its content file; this is what its code does differently.
-struct TestSpec {
+struct TestKind {
   std::string className;
   std::string contentFile;  // under the data folder
   Scoring scoring = Scoring::KeyMatch;
@@ -51,7 +51,7 @@ int resultForScore(const std::vector<ResultBand>& bands, int score, int current,
 // The ten colours every test cycles through, k/255 per channel.
 const std::vector<Color>& commonColorCycle();
 // Every test of the app, in catalogue order, then the questionnaire and the two variants.
-const std::vector<TestSpec>& allTestSpecs();
-const TestSpec* findTestSpec(const std::string& className);
+const std::vector<TestKind>& allTestKinds();
+const TestKind* findTestKind(const std::string& className);
 
 }  // namespace ct
