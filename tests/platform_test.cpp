@@ -71,7 +71,8 @@ TEST(SettingsStore, TwoCorruptFilesInOneSecondAreBothKept) {
     FileSettingsStore s(path);
   }
   std::vector<std::string> kept;
-  for (auto& e : fs::directory_iterator(d.dir())) kept.push_back(readFile(e.path().string()));
+  for (auto& e : fs::directory_iterator(d.dir()))
+    if (e.path().filename().string().rfind("settings.json.corrupt-", 0) == 0) kept.push_back(readFile(e.path().string()));
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(kept, (std::vector<std::string>{"first bad", "second bad"}));
 }
