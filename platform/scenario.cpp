@@ -191,7 +191,7 @@ const FieldBinding* ScenarioRunner::resolveField(const std::string& ref, Compone
   auto dot = ref.find('.');
   std::string cls = ref.substr(0, dot), field = ref.substr(dot + 1);
   auto br = field.find('[');
-  if (br != std::string::npos) field = field.substr(0, br);
+  if (br != std::string::npos) field.resize(br);
   *comp = resolveComponent(cls, why);
   if (!*comp) {
     // A class-wide value can be read without an instance on the screen.
