@@ -1,8 +1,12 @@
 #include "platform/scenario.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <span>
 #include <sstream>
+#include <string_view>
 
 namespace ct {
 
@@ -26,15 +30,23 @@ std::string quote(const std::string& s) {
   return q + "\"";
 }
 
+// A finite number; "inf" and "nan" would make a step that never ends or a check that never holds.
 float number(const std::string& w) {
   try {
     size_t used = 0;
     float f = std::stof(w, &used);
-    if (used != w.size()) bad("not a number: " + w);
+    if (used != w.size() || !std::isfinite(f)) bad("not a number: " + w);
     return f;
   } catch (const std::logic_error&) {
     bad("not a number: " + w);
   }
+}
+
+// A number for a message, as short as it reads: 0.0166667, 1e-30.
+std::string shortNumber(double x) {
+  std::ostringstream s;
+  s << x;
+  return s.str();
 }
 
 int integer(const std::string& w) {
@@ -48,17 +60,399 @@ int integer(const std::string& w) {
   }
 }
 
-// The number of arguments each command takes.
-struct Arity {
-  const char* cmd;
-  int min, max;
+// A reference CLASS.FIELD or CLASS.FIELD[INDEX], the index a whole number of plain digits.
+struct FieldRef {
+  std::string cls, field;
+  int index = 0;
 };
-constexpr Arity kArity[] = {
-    {"start", 0, 1},  {"setting", 2, 2},   {"unset", 1, 1},    {"frametime", 1, 1}, {"frames", 1, 1},
-    {"seconds", 1, 1}, {"tap", 1, 1},      {"tap-text", 1, 1}, {"press", 1, 1},     {"release", 1, 1},
-    {"pointer", 1, 3}, {"secondary", 0, 0}, {"back", 0, 0},    {"call", 1, 1},      {"device-language", 1, 1},
-    {"ads", 1, 1},    {"random", 1, 1},    {"expect", 1, 6},   {"capture", 1, 1},   {"print", 1, 2},
+
+FieldRef fieldRef(const std::string& ref) {
+  FieldRef r;
+  auto dot = ref.find('.');
+  r.cls = ref.substr(0, dot);
+  r.field = dot == std::string::npos ? std::string() : ref.substr(dot + 1);
+  auto br = r.field.find('[');
+  if (br == std::string::npos) return r;
+  const std::string digits = r.field.substr(br + 1, r.field.size() - br - 2);
+  const bool plain = r.field.back() == ']' && !digits.empty() && digits.size() <= 9 &&
+                     digits.find_first_not_of("0123456789") == std::string::npos;
+  if (!plain) bad("the index in " + ref + " is not a whole number in [ ]");
+  r.index = std::stoi(digits);
+  r.field.resize(br);
+  return r;
+}
+
+using Args = std::span<const std::string>;
+
+// One run of a scenario file: the runtime it drives and what the steps have set so far.
+struct Session {
+  Runtime& rt;
+  std::ostream& out;
+  float frameTime = 1.0f / 60.0f;
+  std::vector<InputEvent> nextEvents;
+  float pointerX = 0.0f, pointerY = 0.0f;  // where the scenario's pointer is
+
+  // ---- what the steps share ----
+
+  void ensureStarted() {
+    if (rt.screen()) return;
+    if (!rt.start(rt.config().firstScreen)) bad("the first screen '" + rt.config().firstScreen + "' cannot be loaded");
+  }
+
+  void runFrames(long n) {
+    ensureStarted();
+    for (long i = 0; i < n && !rt.quitting(); ++i) {
+      std::vector<InputEvent> ev = std::move(nextEvents);
+      nextEvents.clear();
+      rt.frame(frameTime, ev);
+    }
+  }
+
+  Component* component(const std::string& cls, std::string& why) const {
+    Screen* s = rt.screen();
+    int count = s ? s->countOfClass(cls) : 0;
+    if (count != 1) {
+      why = std::to_string(count) + " components of class " + cls + " on the screen";
+      return nullptr;
+    }
+    return s->componentOfClass(cls);
+  }
+
+  const FieldBinding* field(const FieldRef& r, Component** comp) const {
+    std::string why;
+    *comp = component(r.cls, why);
+    if (!*comp) {
+      // A class-wide value can be read without an instance on the screen.
+      const ClassInfo* info = rt.registry().find(r.cls);
+      const FieldBinding* f = info ? info->field(r.field) : nullptr;
+      if (f && f->isStatic) return f;
+      bad(why);
+    }
+    const FieldBinding* f = (*comp)->classInfo().field(r.field);
+    if (!f) bad(r.cls + " has no field " + r.field);
+    return f;
+  }
+
+  Object* object(const std::string& ref) const {
+    Screen* s = rt.screen();
+    if (!s) bad("no screen");
+    if (ref.find('.') != std::string::npos) {
+      const FieldRef r = fieldRef(ref);
+      Component* c = nullptr;
+      Object* o = field(r, &c)->objectAt(c, r.index);
+      if (!o) bad(ref + " refers to no object");
+      return o;
+    }
+    Object* o = s->find(ref);
+    if (!o) bad("no object " + ref + " on screen " + s->name);
+    return o;
+  }
+
+  std::string labelText(const std::string& ref) const {
+    TextLabel* l = object(ref)->findLabel();
+    if (!l) bad("object " + ref + " has no text label");
+    return l->text;
+  }
+
+  // The topmost active object whose label shows exactly `text`.
+  Object* activeLabelShowing(const std::string& text) const {
+    Object* found = nullptr;
+    for (auto& o : rt.screen()->objects())
+      if (o->activeInHierarchy() && o->label && o->label->text == text) found = o.get();
+    return found;
+  }
+
+  static bool yesNo(const std::string& w, const char* usage) {
+    if (w != "yes" && w != "no") bad(usage);
+    return w == "yes";
+  }
+
+  // ---- the steps, one function each; kSteps below names them ----
+
+  void start(Args a) {
+    std::string name = a.empty() ? rt.config().firstScreen : a[0];
+    if (!rt.start(name)) bad("screen '" + name + "' cannot be loaded");
+  }
+  void setting(Args a) { rt.services().settings->set(a[0], a[1]); }
+  void unset(Args a) { rt.services().settings->remove(a[0]); }
+
+  void frametime(Args a) {
+    float t = number(a[0]);
+    if (t < 0.0f) bad("frametime needs 0 seconds or more: " + a[0]);
+    frameTime = t;
+  }
+
+  void frames(Args a) {
+    int n = integer(a[0]);
+    if (n < 0 || n > kMaxFramesPerStep)
+      bad("frames needs a count from 0 to " + std::to_string(kMaxFramesPerStep) + ": " + a[0]);
+    runFrames(n);
+  }
+
+  void seconds(Args a) {
+    const float s = number(a[0]);
+    if (s < 0.0f) bad("seconds needs 0 or more: " + a[0]);
+    ensureStarted();
+    const double until = rt.time() + s - 1e-9;
+    if (rt.time() >= until) return;
+    // Frames of no time would never get there, nor would more frames than a step may run.
+    if (!(frameTime > 0.0f)) bad("seconds needs a frametime above 0");
+    const double needed = std::ceil((until - rt.time()) / frameTime);
+    if (needed > static_cast<double>(kMaxFramesPerStep))
+      bad("seconds " + a[0] + " at a frametime of " + shortNumber(frameTime) + " would take more than " +
+          std::to_string(kMaxFramesPerStep) + " frames");
+    // A frame time too small to move a large clock leaves it where it is.
+    for (long n = 0; rt.time() < until && !rt.quitting(); ++n) {
+      if (n > needed + 1) bad("the clock stops at " + shortNumber(rt.time()) + " s with a frametime of " + shortNumber(frameTime));
+      runFrames(1);
+    }
+  }
+
+  void directed(Args a, Runtime::Directed what) {
+    ensureStarted();
+    rt.queueDirected(object(a[0]), what);
+  }
+  void tap(Args a) { directed(a, Runtime::Directed::Tap); }
+  void press(Args a) { directed(a, Runtime::Directed::Press); }
+  void release(Args a) { directed(a, Runtime::Directed::Release); }
+
+  void tapText(Args a) {
+    ensureStarted();
+    Object* found = activeLabelShowing(a[0]);
+    if (!found) fail("expected an active label showing " + quote(a[0]) + " but there is none");
+    // The tap goes to the nearest object that takes pointer input, the label's own or a parent.
+    Object* target = found;
+    for (Object* p = found; p; p = p->parent) {
+      bool takes = p->button.has_value();
+      for (Component* c : p->components) takes = takes || c->receivesPointer();
+      if (takes) {
+        target = p;
+        break;
+      }
+    }
+    rt.queueDirected(target, Runtime::Directed::Tap);
+  }
+
+  void pointerAt(Args a, InputEvent::Type type) {
+    ensureStarted();
+    pointerX = number(a[0]);
+    pointerY = number(a[1]);
+    nextEvents.push_back({type, pointerX, pointerY});
+  }
+  void pointerDown(Args a) { pointerAt(a, InputEvent::Type::PointerDown); }
+  void pointerMove(Args a) { pointerAt(a, InputEvent::Type::PointerMove); }
+  void pointerUp(Args) {
+    ensureStarted();
+    nextEvents.push_back({InputEvent::Type::PointerUp, pointerX, pointerY});
+  }
+  void secondary(Args) { nextEvents.push_back({InputEvent::Type::Secondary}); }
+  void back(Args) { nextEvents.push_back({InputEvent::Type::Back}); }
+
+  void call(Args a) {
+    ensureStarted();
+    auto dot = a[0].find('.');
+    if (dot == std::string::npos) bad("call CLASS.OPERATION");
+    std::string why;
+    Component* c = component(a[0].substr(0, dot), why);
+    if (!c) bad(why);
+    auto op = c->classInfo().ops.find(a[0].substr(dot + 1));
+    if (op == c->classInfo().ops.end()) bad(c->className() + " has no operation " + a[0].substr(dot + 1));
+    op->second(c);
+  }
+
+  void deviceLanguage(Args a) { rt.fixedDeviceLanguage().set(integer(a[0])); }
+  void adsLoad(Args) { rt.ads().finishLoads(true); }
+  void adsFail(Args) { rt.ads().finishLoads(false); }
+  void adsClose(Args) { rt.ads().close(); }
+  void random(Args a) { rt.random().force(integer(a[0])); }
+
+  void capture(Args a) {
+    ensureStarted();
+    if (!rt.frontEnd()) bad("capture is not available in this run");
+    if (!rt.capture(a[0])) bad("could not write " + a[0]);
+  }
+
+  void printLabel(Args a) {
+    ensureStarted();
+    out << a[0] << ": " << quote(labelText(a[0])) << "\n";
+  }
+  void printField(Args a) {
+    ensureStarted();
+    Component* c = nullptr;
+    const FieldBinding* f = field(fieldRef(a[0]), &c);
+    out << a[0] << ": " << f->text(c) << "\n";
+  }
+
+  // ---- expectations ----
+
+  void expectQuit(Args) {
+    if (!rt.quitting()) fail("expected the app to quit but it goes on");
+  }
+
+  void expectScreen(Args a) {
+    ensureStarted();
+    const std::string& is = rt.screen()->name;
+    if (is != a[0]) fail("expected screen " + a[0] + " but screen is " + is);
+  }
+
+  void expectText(Args a) {
+    ensureStarted();
+    std::string t = labelText(a[0]);
+    if (t != a[1]) fail("expected text " + quote(a[1]) + " on " + a[0] + " but it is " + quote(t));
+  }
+
+  void expectVisible(Args a) {
+    ensureStarted();
+    const bool want = yesNo(a[1], "expect visible OBJECT yes|no");
+    const bool v = object(a[0])->activeInHierarchy();
+    if (v != want)
+      fail("expected " + a[0] + " " + (want ? "visible" : "hidden") + " but it is " + (v ? "visible" : "hidden"));
+  }
+
+  void expectShown(Args a) {
+    ensureStarted();
+    if (!activeLabelShowing(a[0])) fail("expected " + quote(a[0]) + " shown but no active label shows it");
+  }
+  void expectNotShown(Args a) {
+    ensureStarted();
+    if (activeLabelShowing(a[0])) fail("expected " + quote(a[0]) + " not shown but a label shows it");
+  }
+
+  void expectSetting(Args a) {
+    ensureStarted();
+    std::string v = rt.services().settings->get(a[0]);
+    if (v != a[1]) fail("expected setting " + a[0] + " = " + quote(a[1]) + " but it is " + quote(v));
+  }
+
+  static Color colorOf(Args a) { return {number(a[0]), number(a[1]), number(a[2]), number(a[3])}; }
+  static bool near(const Color& c, const Color& want) {
+    auto close = [](float x, float y) { return std::fabs(x - y) <= 1e-4f; };
+    return close(c.r, want.r) && close(c.g, want.g) && close(c.b, want.b) && close(c.a, want.a);
+  }
+
+  void expectColor(Args a) {
+    ensureStarted();
+    Object* o = object(a[0]);
+    Color c;
+    if (o->image) c = o->image->color;
+    else if (o->label) c = o->label->color;
+    else bad("object " + a[0] + " has no image or label");
+    const Color want = colorOf(a.subspan(1));
+    if (!near(c, want)) fail("expected colour of " + a[0] + " " + toString(want) + " but it is " + toString(c));
+  }
+
+  void expectBackground(Args a) {
+    ensureStarted();
+    Object* cam = rt.screen()->mainCamera();
+    if (!cam) bad("screen has no camera");
+    const Color want = colorOf(a);
+    const Color& c = cam->camera->background;
+    if (!near(c, want)) fail("expected background " + toString(want) + " but it is " + toString(c));
+  }
+
+  void expectField(Args a) {
+    ensureStarted();
+    Component* c = nullptr;
+    const std::string v = field(fieldRef(a[0]), &c)->text(c);
+    const std::string& want = a[1];
+    bool same = v == want;
+    if (!same && !v.empty() && !want.empty()) {
+      // Numbers compare by value: "0.5" holds for a field that prints "0.500000".
+      char* e1 = nullptr;
+      char* e2 = nullptr;
+      double x = std::strtod(v.c_str(), &e1), y = std::strtod(want.c_str(), &e2);
+      same = *e1 == 0 && *e2 == 0 && std::fabs(x - y) <= 1e-6 * std::max(1.0, std::fabs(y));
+    }
+    if (!same) fail("expected " + a[0] + " = " + want + " but it is " + v);
+  }
+
+  void expectLog(Args a) {
+    ensureStarted();
+    for (auto& l : rt.log().lines())
+      if (l == a[0]) return;
+    fail("expected log line " + quote(a[0]) + " but it was not written");
+  }
+
+  void expectAd(Args a) {
+    ensureStarted();
+    if (a[0] != "shown" && a[0] != "hidden") bad("expect ad shown|hidden");
+    const bool shown = rt.ads().showing();
+    if (shown != (a[0] == "shown")) fail("expected ad " + a[0] + " but it is " + (shown ? "shown" : "hidden"));
+  }
 };
+
+// Every step of the format: its name (one word, or two where the first picks a family), how many
+// arguments follow the name, and the function that runs it.
+struct StepKind {
+  std::string_view name;
+  int minArgs, maxArgs;
+  void (Session::*run)(Args);
+};
+
+constexpr StepKind kSteps[] = {
+    {"start", 0, 1, &Session::start},
+    {"setting", 2, 2, &Session::setting},
+    {"unset", 1, 1, &Session::unset},
+    {"frametime", 1, 1, &Session::frametime},
+    {"frames", 1, 1, &Session::frames},
+    {"seconds", 1, 1, &Session::seconds},
+    {"tap", 1, 1, &Session::tap},
+    {"tap-text", 1, 1, &Session::tapText},
+    {"press", 1, 1, &Session::press},
+    {"release", 1, 1, &Session::release},
+    {"pointer down", 2, 2, &Session::pointerDown},
+    {"pointer move", 2, 2, &Session::pointerMove},
+    {"pointer up", 0, 0, &Session::pointerUp},
+    {"secondary", 0, 0, &Session::secondary},
+    {"back", 0, 0, &Session::back},
+    {"call", 1, 1, &Session::call},
+    {"device-language", 1, 1, &Session::deviceLanguage},
+    {"ads load", 0, 0, &Session::adsLoad},
+    {"ads fail", 0, 0, &Session::adsFail},
+    {"ads close", 0, 0, &Session::adsClose},
+    {"random", 1, 1, &Session::random},
+    {"capture", 1, 1, &Session::capture},
+    {"print field", 1, 1, &Session::printField},
+    {"print", 1, 1, &Session::printLabel},
+    {"expect quit", 0, 0, &Session::expectQuit},
+    {"expect screen", 1, 1, &Session::expectScreen},
+    {"expect text", 2, 2, &Session::expectText},
+    {"expect visible", 2, 2, &Session::expectVisible},
+    {"expect shown", 1, 1, &Session::expectShown},
+    {"expect not-shown", 1, 1, &Session::expectNotShown},
+    {"expect setting", 2, 2, &Session::expectSetting},
+    {"expect color", 5, 5, &Session::expectColor},
+    {"expect background", 4, 4, &Session::expectBackground},
+    {"expect field", 2, 2, &Session::expectField},
+    {"expect log", 1, 1, &Session::expectLog},
+    {"expect ad", 1, 1, &Session::expectAd},
+};
+
+// The kind of a step and how many of its words its name takes; a two-word name goes first, so
+// `print field X` is not `print OBJECT`.
+struct Found {
+  const StepKind* kind = nullptr;
+  size_t nameWords = 0;
+};
+
+Found findStep(const std::vector<std::string>& w) {
+  const std::string two = w.size() > 1 ? w[0] + " " + w[1] : std::string();
+  for (const StepKind& k : kSteps)
+    if (!two.empty() && k.name == two) return {&k, 2};
+  for (const StepKind& k : kSteps)
+    if (k.name == w[0]) return {&k, 1};
+  return {};
+}
+
+// What to say about a step no kind names: the family's members where the first word is one.
+std::string unknownStep(const std::vector<std::string>& w) {
+  std::string members;
+  for (const StepKind& k : kSteps)
+    if (k.name.size() > w[0].size() && k.name.starts_with(w[0]) && k.name[w[0].size()] == ' ')
+      members += (members.empty() ? "" : ", ") + std::string(k.name.substr(w[0].size() + 1));
+  if (members.empty()) return "unknown step '" + w[0] + "'";
+  return "'" + w[0] + "' takes one of: " + members + (w.size() > 1 ? " (not '" + w[1] + "')" : "");
+}
 
 }  // namespace
 
@@ -69,6 +463,7 @@ ScenarioParse parseScenario(const std::string& text, const std::string& file) {
   int n = 0;
   while (std::getline(in, line)) {
     ++n;
+    const std::string at = file + ":" + std::to_string(n) + ": ";
     ScenarioStep s;
     s.line = n;
     std::string word;
@@ -80,7 +475,7 @@ ScenarioParse parseScenario(const std::string& text, const std::string& file) {
           if (i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
             word += line[++i];
           } else {
-            p.errors.push_back(file + ":" + std::to_string(n) + ": only \\\" and \\\\ may be escaped");
+            p.errors.push_back(at + "only \\\" and \\\\ may be escaped");
             error = true;
             break;
           }
@@ -98,7 +493,7 @@ ScenarioParse parseScenario(const std::string& text, const std::string& file) {
         inWord = wasQuoted = false;
       } else if (c == '"') {
         if (inWord) {
-          p.errors.push_back(file + ":" + std::to_string(n) + ": a quote inside a word");
+          p.errors.push_back(at + "a quote inside a word");
           error = true;
           break;
         }
@@ -110,19 +505,17 @@ ScenarioParse parseScenario(const std::string& text, const std::string& file) {
     }
     if (error) continue;
     if (inQuote) {
-      p.errors.push_back(file + ":" + std::to_string(n) + ": unterminated string");
+      p.errors.push_back(at + "unterminated string");
       continue;
     }
     if (inWord || wasQuoted) s.words.push_back(word);
     if (s.words.empty()) continue;
-    const Arity* a = nullptr;
-    for (auto& k : kArity)
-      if (s.words[0] == k.cmd) a = &k;
-    int args = static_cast<int>(s.words.size()) - 1;
-    if (!a)
-      p.errors.push_back(file + ":" + std::to_string(n) + ": unknown step '" + s.words[0] + "'");
-    else if (args < a->min || args > a->max)
-      p.errors.push_back(file + ":" + std::to_string(n) + ": wrong number of arguments for '" + s.words[0] + "'");
+    const Found f = findStep(s.words);
+    const int args = static_cast<int>(s.words.size() - f.nameWords);
+    if (!f.kind)
+      p.errors.push_back(at + unknownStep(s.words));
+    else if (args < f.kind->minArgs || args > f.kind->maxArgs)
+      p.errors.push_back(at + "wrong number of arguments for '" + std::string(f.kind->name) + "'");
     else
       p.steps.push_back(std::move(s));
   }
@@ -130,293 +523,39 @@ ScenarioParse parseScenario(const std::string& text, const std::string& file) {
 }
 
 int ScenarioRunner::run(const std::string& path) {
+  // A directory opens as a stream that reads nothing: it would pass as an empty scenario.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    err_ << path << ": is a directory, not a scenario file\n";
+    return 2;
+  }
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::stringstream buf;
+  if (in) buf << in.rdbuf();
+  if (!in || in.bad()) {
     err_ << path << ": cannot be read\n";
     return 2;
   }
-  std::stringstream buf;
-  buf << in.rdbuf();
   return runText(buf.str(), path);
 }
 
 int ScenarioRunner::runText(const std::string& text, const std::string& file) {
-  file_ = file;
   ScenarioParse p = parseScenario(text, file);
   if (!p.errors.empty()) {
     for (auto& e : p.errors) err_ << e << "\n";
     return 2;
   }
+  Session session{rt_, out_};
   for (auto& s : p.steps) {
     try {
-      int rc = step(s);
-      if (rc != 0) return rc;
-    } catch (const StepFailure& f) {
-      err_ << file_ << ":" << s.line << ": " << f.message << "\n";
-      return f.status;
+      const Found f = findStep(s.words);
+      (session.*(f.kind->run))(Args(s.words).subspan(f.nameWords));
+    } catch (const StepFailure& e) {
+      err_ << file << ":" << s.line << ": " << e.message << "\n";
+      return e.status;
     } catch (const ForcedDrawError& e) {
-      err_ << file_ << ":" << s.line << ": " << e.what() << "\n";
+      err_ << file << ":" << s.line << ": " << e.what() << "\n";
       return 2;
-    }
-  }
-  return 0;
-}
-
-bool ScenarioRunner::ensureStarted() {
-  if (rt_.screen()) return true;
-  if (!rt_.start(rt_.config().firstScreen)) bad("the first screen '" + rt_.config().firstScreen + "' cannot be loaded");
-  return true;
-}
-
-void ScenarioRunner::runFrames(int n) {
-  ensureStarted();
-  for (int i = 0; i < n && !rt_.quitting(); ++i) {
-    std::vector<InputEvent> ev = std::move(nextEvents_);
-    nextEvents_.clear();
-    rt_.frame(frameTime_, ev);
-  }
-}
-
-Component* ScenarioRunner::resolveComponent(const std::string& cls, std::string& why) const {
-  Screen* s = rt_.screen();
-  int count = s ? s->countOfClass(cls) : 0;
-  if (count != 1) {
-    why = std::to_string(count) + " components of class " + cls + " on the screen";
-    return nullptr;
-  }
-  return s->componentOfClass(cls);
-}
-
-const FieldBinding* ScenarioRunner::resolveField(const std::string& ref, Component** comp, std::string& why) const {
-  auto dot = ref.find('.');
-  std::string cls = ref.substr(0, dot), field = ref.substr(dot + 1);
-  auto br = field.find('[');
-  if (br != std::string::npos) field.resize(br);
-  *comp = resolveComponent(cls, why);
-  if (!*comp) {
-    // A class-wide value can be read without an instance on the screen.
-    const ClassInfo* info = rt_.registry().find(cls);
-    const FieldBinding* f = info ? info->field(field) : nullptr;
-    if (f && f->isStatic) return f;
-    return nullptr;
-  }
-  const FieldBinding* f = (*comp)->classInfo().field(field);
-  if (!f) why = cls + " has no field " + field;
-  return f;
-}
-
-Object* ScenarioRunner::resolveObject(const std::string& ref, std::string& why) const {
-  Screen* s = rt_.screen();
-  if (!s) {
-    why = "no screen";
-    return nullptr;
-  }
-  if (ref.find('.') != std::string::npos) {
-    Component* c = nullptr;
-    const FieldBinding* f = resolveField(ref, &c, why);
-    if (!f) return nullptr;
-    int index = 0;
-    auto br = ref.find('[');
-    if (br != std::string::npos) index = std::atoi(ref.c_str() + br + 1);
-    Object* o = f->objectAt(c, index);
-    if (!o) why = ref + " refers to no object";
-    return o;
-  }
-  Object* o = s->find(ref);
-  if (!o) why = "no object " + ref + " on screen " + s->name;
-  return o;
-}
-
-int ScenarioRunner::step(const ScenarioStep& s) {
-  const auto& w = s.words;
-  const std::string& cmd = w[0];
-  auto object = [&](const std::string& ref) {
-    std::string why;
-    Object* o = resolveObject(ref, why);
-    if (!o) bad(why);
-    return o;
-  };
-  auto labelText = [&](const std::string& ref) -> std::string {
-    Object* o = object(ref);
-    TextLabel* l = o->findLabel();
-    if (!l) bad("object " + ref + " has no text label");
-    return l->text;
-  };
-
-  if (cmd == "start") {
-    std::string name = w.size() > 1 ? w[1] : rt_.config().firstScreen;
-    if (!rt_.start(name)) bad("screen '" + name + "' cannot be loaded");
-  } else if (cmd == "setting") {
-    rt_.services().settings->set(w[1], w[2]);
-  } else if (cmd == "unset") {
-    rt_.services().settings->remove(w[1]);
-  } else if (cmd == "frametime") {
-    frameTime_ = number(w[1]);
-  } else if (cmd == "frames") {
-    runFrames(integer(w[1]));
-  } else if (cmd == "seconds") {
-    ensureStarted();
-    double until = rt_.time() + number(w[1]) - 1e-9;
-    // Frames of no time (or less) would never get there.
-    if (rt_.time() < until && !(frameTime_ > 0.0f)) bad("seconds needs a frametime above 0");
-    while (rt_.time() < until && !rt_.quitting()) runFrames(1);
-  } else if (cmd == "tap" || cmd == "press" || cmd == "release") {
-    ensureStarted();
-    rt_.queueDirected(object(w[1]), cmd == "tap"     ? Runtime::Directed::Tap
-                                    : cmd == "press" ? Runtime::Directed::Press
-                                                     : Runtime::Directed::Release);
-  } else if (cmd == "tap-text") {
-    ensureStarted();
-    Object* found = nullptr;
-    for (auto& o : rt_.screen()->objects())
-      if (o->activeInHierarchy() && o->label && o->label->text == w[1]) found = o.get();
-    if (!found) fail("expected an active label showing " + quote(w[1]) + " but there is none");
-    // The tap goes to the nearest object that takes pointer input, the label's own or a parent.
-    Object* target = found;
-    for (Object* p = found; p; p = p->parent) {
-      bool takes = p->button.has_value();
-      for (Component* c : p->components) takes = takes || c->receivesPointer();
-      if (takes) {
-        target = p;
-        break;
-      }
-    }
-    rt_.queueDirected(target, Runtime::Directed::Tap);
-  } else if (cmd == "pointer") {
-    ensureStarted();
-    if (w[1] == "up" && w.size() == 2) {
-      nextEvents_.push_back({InputEvent::Type::PointerUp, pointerX_, pointerY_});
-    } else if ((w[1] == "down" || w[1] == "move") && w.size() == 4) {
-      pointerX_ = number(w[2]);
-      pointerY_ = number(w[3]);
-      nextEvents_.push_back({w[1] == "down" ? InputEvent::Type::PointerDown : InputEvent::Type::PointerMove,
-                             pointerX_, pointerY_});
-    } else {
-      bad("pointer down X Y, pointer move X Y or pointer up");
-    }
-  } else if (cmd == "secondary") {
-    nextEvents_.push_back({InputEvent::Type::Secondary});
-  } else if (cmd == "back") {
-    nextEvents_.push_back({InputEvent::Type::Back});
-  } else if (cmd == "call") {
-    ensureStarted();
-    auto dot = w[1].find('.');
-    if (dot == std::string::npos) bad("call CLASS.OPERATION");
-    std::string why;
-    Component* c = resolveComponent(w[1].substr(0, dot), why);
-    if (!c) bad(why);
-    auto op = c->classInfo().ops.find(w[1].substr(dot + 1));
-    if (op == c->classInfo().ops.end()) bad(c->className() + " has no operation " + w[1].substr(dot + 1));
-    op->second(c);
-  } else if (cmd == "device-language") {
-    rt_.fixedDeviceLanguage().set(integer(w[1]));
-  } else if (cmd == "ads") {
-    if (w[1] == "load") rt_.ads().finishLoads(true);
-    else if (w[1] == "fail") rt_.ads().finishLoads(false);
-    else if (w[1] == "close") rt_.ads().close();
-    else bad("ads load|fail|close");
-  } else if (cmd == "random") {
-    rt_.random().force(integer(w[1]));
-  } else if (cmd == "capture") {
-    ensureStarted();
-    if (!rt_.frontEnd()) bad("capture is not available in this run");
-    if (!rt_.capture(w[1])) bad("could not write " + w[1]);
-  } else if (cmd == "print") {
-    ensureStarted();
-    if (w[1] == "field" && w.size() == 3) {
-      Component* c = nullptr;
-      std::string why;
-      const FieldBinding* f = resolveField(w[2], &c, why);
-      if (!f) bad(why);
-      out_ << w[2] << ": " << f->text(c) << "\n";
-    } else if (w.size() == 2) {
-      out_ << w[1] << ": " << quote(labelText(w[1])) << "\n";
-    } else {
-      bad("print OBJECT or print field CLASS.FIELD");
-    }
-  } else if (cmd == "expect") {
-    const std::string& what = w[1];
-    auto need = [&](size_t n) {
-      if (w.size() != n) bad("wrong number of arguments for 'expect " + what + "'");
-    };
-    if (what == "quit") {
-      need(2);
-      if (!rt_.quitting()) fail("expected the app to quit but it goes on");
-      return 0;
-    }
-    ensureStarted();
-    Screen& scr = *rt_.screen();
-    if (what == "screen") {
-      need(3);
-      if (scr.name != w[2]) fail("expected screen " + w[2] + " but screen is " + scr.name);
-    } else if (what == "text") {
-      need(4);
-      std::string t = labelText(w[2]);
-      if (t != w[3]) fail("expected text " + quote(w[3]) + " on " + w[2] + " but it is " + quote(t));
-    } else if (what == "visible") {
-      need(4);
-      if (w[3] != "yes" && w[3] != "no") bad("expect visible OBJECT yes|no");
-      bool v = object(w[2])->activeInHierarchy();
-      if (v != (w[3] == "yes"))
-        fail("expected " + w[2] + " " + (w[3] == "yes" ? "visible" : "hidden") + " but it is " + (v ? "visible" : "hidden"));
-    } else if (what == "shown" || what == "not-shown") {
-      need(3);
-      bool found = false;
-      for (auto& o : scr.objects())
-        found = found || (o->activeInHierarchy() && o->label && o->label->text == w[2]);
-      if (what == "shown" && !found) fail("expected " + quote(w[2]) + " shown but no active label shows it");
-      if (what == "not-shown" && found) fail("expected " + quote(w[2]) + " not shown but a label shows it");
-    } else if (what == "setting") {
-      need(4);
-      std::string v = rt_.services().settings->get(w[2]);
-      if (v != w[3]) fail("expected setting " + w[2] + " = " + quote(w[3]) + " but it is " + quote(v));
-    } else if (what == "color" || what == "background") {
-      bool bg = what == "background";
-      need(bg ? 6 : 7);
-      Color c;
-      if (bg) {
-        Object* cam = scr.mainCamera();
-        if (!cam) bad("screen has no camera");
-        c = cam->camera->background;
-      } else {
-        Object* o = object(w[2]);
-        if (o->image) c = o->image->color;
-        else if (o->label) c = o->label->color;
-        else bad("object " + w[2] + " has no image or label");
-      }
-      size_t at = bg ? 2 : 3;
-      Color want{number(w[at]), number(w[at + 1]), number(w[at + 2]), number(w[at + 3])};
-      auto near = [](float a, float b) { return std::fabs(a - b) <= 1e-4f; };
-      if (!near(c.r, want.r) || !near(c.g, want.g) || !near(c.b, want.b) || !near(c.a, want.a))
-        fail("expected " + (bg ? std::string("background ") : "colour of " + w[2] + " ") + toString(want) +
-             " but it is " + toString(c));
-    } else if (what == "field") {
-      need(4);
-      Component* c = nullptr;
-      std::string why;
-      const FieldBinding* f = resolveField(w[2], &c, why);
-      if (!f) bad(why);
-      std::string v = f->text(c);
-      bool same = v == w[3];
-      if (!same) {
-        char* e1 = nullptr;
-        char* e2 = nullptr;
-        double a = std::strtod(v.c_str(), &e1), b = std::strtod(w[3].c_str(), &e2);
-        same = !v.empty() && !w[3].empty() && *e1 == 0 && *e2 == 0 && std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
-      }
-      if (!same) fail("expected " + w[2] + " = " + w[3] + " but it is " + v);
-    } else if (what == "log") {
-      need(3);
-      bool found = false;
-      for (auto& l : rt_.log().lines()) found = found || l == w[2];
-      if (!found) fail("expected log line " + quote(w[2]) + " but it was not written");
-    } else if (what == "ad") {
-      need(3);
-      if (w[2] != "shown" && w[2] != "hidden") bad("expect ad shown|hidden");
-      bool shown = rt_.ads().showing();
-      if (shown != (w[2] == "shown")) fail(std::string("expected ad ") + w[2] + " but it is " + (shown ? "shown" : "hidden"));
-    } else {
-      bad("unknown expectation '" + what + "'");
     }
   }
   return 0;

@@ -23,6 +23,10 @@ struct ScenarioParse {
 
 ScenarioParse parseScenario(const std::string& text, const std::string& file);
 
+// The most frames one `frames` or `seconds` step may run: a typo in a number ends the run with a
+// message instead of running for ever.
+inline constexpr long kMaxFramesPerStep = 10'000'000;
+
 class ScenarioRunner {
  public:
   ScenarioRunner(Runtime& runtime, std::ostream& out, std::ostream& err)
@@ -32,20 +36,9 @@ class ScenarioRunner {
   int runText(const std::string& text, const std::string& file);
 
  private:
-  int step(const ScenarioStep& s);
-  bool ensureStarted();
-  void runFrames(int n);
-  Object* resolveObject(const std::string& ref, std::string& why) const;
-  Component* resolveComponent(const std::string& cls, std::string& why) const;
-  const FieldBinding* resolveField(const std::string& ref, Component** comp, std::string& why) const;
-
   Runtime& rt_;
   std::ostream& out_;
   std::ostream& err_;
-  std::string file_;
-  float frameTime_ = 1.0f / 60.0f;
-  std::vector<InputEvent> nextEvents_;
-  float pointerX_ = 0.0f, pointerY_ = 0.0f;  // where the scenario's pointer is
 };
 
 }  // namespace ct

@@ -125,13 +125,18 @@ class Probe : public Component {
   float Wait = -1;
   bool Quit = false;
   std::string Load;
+  std::string Log;        // written to the log when the screen starts
+  float UpdateWait = -1;  // a wait started in the first update; its routine starts a 0 s wait
+  Object* Target = nullptr;
   static void bind(Binder<Probe>& b) {
     b.field("Name", &Probe::Name).field("Wait", &Probe::Wait).field("Quit", &Probe::Quit).field("Load", &Probe::Load);
-    b.op("Press", &Probe::Press);
+    b.field("Log", &Probe::Log).field("UpdateWait", &Probe::UpdateWait).field("Target", &Probe::Target);
+    b.op("Press", &Probe::Press).op("Leave", &Probe::Leave).op("RequestAd", &Probe::RequestAd).op("ShowAd", &Probe::ShowAd);
   }
   void awake() override { journal.push_back(Name + ".awake"); }
   void start() override {
     journal.push_back(Name + ".start");
+    if (!Log.empty()) services().log->write(Log);
     if (Wait >= 0) waitSeconds(Wait, [this] {
         journal.push_back(Name + ".resumed@" + std::to_string(services().waits ? frame : 0));
       });
@@ -139,11 +144,23 @@ class Probe : public Component {
   void update() override {
     ++frame;
     journal.push_back(Name + ".update");
+    if (UpdateWait >= 0 && frame == 1)
+      waitSeconds(UpdateWait, [this] {
+        journal.push_back(Name + ".late@" + std::to_string(frame));
+        waitSeconds(0, [this] { journal.push_back(Name + ".chained@" + std::to_string(frame)); });
+      });
     if (!Load.empty() && frame == 2) services().navigator->loadScreen(Load);
     if (Quit && frame == 2) services().navigator->quit();
   }
   void destroy() override { journal.push_back(Name + ".destroy"); }
   void Press() { journal.push_back(Name + ".Press"); }
+  void Leave() { services().navigator->quit(); }
+  void RequestAd() {
+    ad = services().ads->create("probe");
+    services().ads->load(ad, {});
+  }
+  void ShowAd() { services().ads->show(ad); }
+  InterstitialAdService::Handle ad = 0;
   int frame = 0;
 };
 
@@ -200,6 +217,23 @@ TEST(Lifecycle, WaitsResumeInALaterFrameOnceTheirTimeHasPassed) {
   // A zero wait resumes after the first frame's updates; a half-second wait in frame 5.
   EXPECT_LT(pos("zero.resumed@1"), static_cast<long>(journal.size()));
   EXPECT_LT(pos("half.resumed@5"), static_cast<long>(journal.size()));
+}
+
+// However long a frame is, a wait started in a frame (in an update, or by a routine that has
+// just resumed) is never resumed in that same frame.
+TEST(Lifecycle, AWaitNeverResumesInTheFrameItStarted) {
+  for (const char* frametime : {"0.1", "1", "100"}) {
+    CoreRig rig;
+    rig.data.writeScreen("Main", R"({"objects": {"A": {"components": {"Probe": {"Name": "u", "UpdateWait": 0}}},
+      "B": {"components": {"Probe": {"Name": "v", "UpdateWait": 0.5}}}}})");
+    ASSERT_EQ(rig.run(std::string("start Main\nframetime ") + frametime + "\nframes 12\n"), 0);
+    auto has = [&](const std::string& s) { return std::find(journal.begin(), journal.end(), s) != journal.end(); };
+    EXPECT_TRUE(has("u.late@2")) << frametime;
+    EXPECT_FALSE(has("u.late@1")) << frametime;
+    EXPECT_TRUE(has("u.chained@3")) << frametime;
+    // Half a second: frame 6 at 0.1 s a frame (started at 0.1 s), else the next frame.
+    EXPECT_TRUE(has(std::string("v.late@") + (frametime == std::string("0.1") ? "6" : "2"))) << frametime;
+  }
 }
 
 TEST(Lifecycle, QuitEndsTheRun) {
@@ -299,6 +333,125 @@ TEST(Scenario, FileErrorsExitTwoAndFailedExpectationsOne) {
   EXPECT_NE(msg.find("t.scn:4: expected text \"b\" on L but it is"), std::string::npos) << msg;
   EXPECT_EQ(rig.run("start Main\nrandom 7\n"), 0);
   EXPECT_EQ(rig.run("start Main\nframetime 0\nseconds 1\n", &msg), 2);  // would never end
+}
+
+// Every kind of expectation holds on the right value and fails on each wrong one, with exit
+// status 1 and a report on the expectation's own line.
+TEST(Scenario, EveryExpectationFailsOnAWrongValue) {
+  struct Wrong {
+    const char* step;
+    const char* report;  // what follows "t.scn:LINE: "
+  };
+  struct Case {
+    const char* setup;  // after "start Main" and one frame, before the expectation
+    const char* holds;
+    std::vector<Wrong> wrong;
+  } cases[] = {
+      {"", "expect screen Main", {{"expect screen Other", "expected screen Other but screen is Main"}}},
+      {"", "expect text L \"hello\"", {{"expect text L \"hell\"", "expected text \"hell\" on L but it is \"hello\""}}},
+      {"", "expect visible L yes",
+       {{"expect visible L no", "expected L hidden but it is visible"},
+        {"expect visible Hidden yes", "expected Hidden visible but it is hidden"}}},
+      {"", "expect visible Hidden no", {}},
+      {"", "expect shown \"hello\"", {{"expect shown \"secret\"", "expected \"secret\" shown but no active label shows it"}}},
+      {"", "expect not-shown \"secret\"",
+       {{"expect not-shown \"hello\"", "expected \"hello\" not shown but a label shows it"}}},
+      {"setting Language \"Thai\"", "expect setting Language \"Thai\"",
+       {{"expect setting Language \"thai\"", "expected setting Language = \"thai\" but it is \"Thai\""},
+        {"expect setting App \"Thai\"", "expected setting App = \"Thai\" but it is \"\""}}},
+      {"", "expect setting App \"\"", {}},
+      {"", "expect color Img 1 0.5 0.25 1",
+       {{"expect color Img 0.999 0.5 0.25 1", "expected colour of Img"},
+        {"expect color Img 1 0.501 0.25 1", "expected colour of Img"},
+        {"expect color Img 1 0.5 0.251 1", "expected colour of Img"},
+        {"expect color Img 1 0.5 0.25 0.999", "expected colour of Img"}}},
+      {"", "expect color L 0 0 0 1", {{"expect color L 1 0.5 0.25 1", "expected colour of L"}}},
+      {"", "expect background 0.1 0.2 0.3 1",
+       {{"expect background 0.101 0.2 0.3 1", "expected background"},
+        {"expect background 0.1 0.201 0.3 1", "expected background"},
+        {"expect background 0.1 0.2 0.301 1", "expected background"},
+        {"expect background 0.1 0.2 0.3 0.999", "expected background"}}},
+      {"", "expect field Probe.Name p", {{"expect field Probe.Name q", "expected Probe.Name = q but it is p"}}},
+      {"", "expect field Probe.UpdateWait 0.25",
+       {{"expect field Probe.UpdateWait 0.2501", "expected Probe.UpdateWait = 0.2501 but it is 0.25"}}},
+      {"", "expect log \"probe started\"",
+       {{"expect log \"probe start\"", "expected log line \"probe start\" but it was not written"}}},
+      {"", "expect ad hidden", {{"expect ad shown", "expected ad shown but it is hidden"}}},
+      {"call Probe.RequestAd\nads load\ncall Probe.ShowAd", "expect ad shown",
+       {{"expect ad hidden", "expected ad hidden but it is shown"}}},
+      {"call Probe.Leave\nframes 1", "expect quit", {}},
+      {"", "frames 1", {{"expect quit", "expected the app to quit but it goes on"}}},
+      {"", "tap-text \"hello\"", {{"tap-text \"secret\"", "expected an active label showing \"secret\" but there is none"}}},
+  };
+  auto run = [](const std::string& script, std::string* msg) {
+    CoreRig rig;
+    rig.data.writeScreen("Main", R"({"objects": {
+      "Cam": {"camera": {"background": [0.1, 0.2, 0.3, 1]}},
+      "L": {"label": {"text": "hello", "color": [0, 0, 0, 1]}},
+      "Hidden": {"active": false, "label": {"text": "secret"}},
+      "Img": {"image": {"color": [1, 0.5, 0.25, 1]}},
+      "P": {"components": {"Probe": {"Name": "p", "Log": "probe started", "UpdateWait": 0.25}}}}})");
+    return rig.run(script, msg);
+  };
+  for (const Case& c : cases) {
+    const std::string before = std::string("start Main\nframes 1\n") + c.setup + "\n";
+    std::string msg;
+    EXPECT_EQ(run(before + c.holds + "\n", &msg), 0) << c.holds << ": " << msg;
+    for (const Wrong& w : c.wrong) {
+      const std::string script = before + w.step + "\n";
+      const std::string at = "t.scn:" + std::to_string(std::count(script.begin(), script.end(), '\n')) + ": ";
+      EXPECT_EQ(run(script, &msg), 1) << w.step << ": " << msg;
+      EXPECT_EQ(msg.rfind(at + w.report, 0), 0u) << w.step << ": " << msg;
+      EXPECT_NE(msg.find(" but "), std::string::npos) << msg;
+    }
+  }
+}
+
+// Scenario files that would never end, or whose numbers and indexes mean nothing, stop with
+// exit status 2 and the line; a directory in place of the file is no scenario.
+TEST(Scenario, HostileFilesStopWithTheirLineAndExitTwo) {
+  struct Case {
+    const char* script;  // nullptr: the path names a directory
+    int status;
+    const char* report;  // the start of the message after the file's name
+  } cases[] = {
+      {"start Main\nseconds inf\n", 2, ":2: not a number: inf"},
+      {"start Main\nseconds nan\n", 2, ":2: not a number: nan"},
+      {"start Main\nseconds 1e30\n", 2, ":2: seconds 1e30 at a frametime of 0.0166667 would take more than 10000000 frames"},
+      {"start Main\nframetime 1e-30\nseconds 1\n", 2, ":3: seconds 1 at a frametime of 1e-30 would take more than 10000000 frames"},
+      {"start Main\nframetime inf\n", 2, ":2: not a number: inf"},
+      {"start Main\nframetime -0.5\n", 2, ":2: frametime needs 0 seconds or more: -0.5"},
+      {"start Main\nseconds -1\n", 2, ":2: seconds needs 0 or more: -1"},
+      {"start Main\nframetime 0\nseconds 1\n", 2, ":3: seconds needs a frametime above 0"},
+      // The clock at 1e9 s does not move by 1e-8 s a frame: bounded, not for ever.
+      {"start Main\nframetime 1e9\nframes 1\nframetime 1e-8\nseconds 0.001\n", 2, ":5: the clock stops at 1e+09 s with a frametime of 1e-08"},
+      {nullptr, 2, ": is a directory, not a scenario file"},
+      {"start Main\nframes -5\n", 2, ":2: frames needs a count from 0 to 10000000: -5"},
+      {"start Main\nframes 10000001\n", 2, ":2: frames needs a count from 0 to 10000000: 10000001"},
+      {"start Main\nframes 99999999999\n", 2, ":2: not an integer: 99999999999"},
+      {"start Main\ntap Probe.Target[abc]\n", 2, ":2: the index in Probe.Target[abc] is not a whole number in [ ]"},
+      {"start Main\nexpect visible Probe.Target[-1] yes\n", 2, ":2: the index in Probe.Target[-1] is not a whole number"},
+      {"start Main\nexpect visible Probe.Target[0 yes\n", 2, ":2: the index in Probe.Target[0 is not a whole number"},
+      {"start Main\nexpect visible Probe.Target[] yes\n", 2, ":2: the index in Probe.Target[] is not a whole number"},
+      {"start Main\nexpect visible Probe.Target[1] yes\n", 2, ":2: Probe.Target[1] refers to no object"},
+      {"start Main\nexpect visible Probe.Target[0] yes\nexpect visible Probe.Target yes\n", 0, ""},
+      {"start Main\nframes 0\nseconds 0\n", 0, ""},
+      {"start Main\npointer sideways 1 2\n", 2, ":2: 'pointer' takes one of: down, move, up (not 'sideways')"},
+      {"start Main\nexpect colour A 1 1 1 1\n", 2, ":2: 'expect' takes one of: quit, screen,"},
+      {"start Main\nexpect text A\n", 2, ":2: wrong number of arguments for 'expect text'"},
+  };
+  for (const Case& c : cases) {
+    CoreRig rig;
+    rig.data.writeScreen("Main", R"({"objects": {"A": {"components": {"Probe": {"Name": "a", "Target": "A"}}}}})");
+    const std::string path = c.script ? rig.data.dir() + "/t.scn" : rig.data.dir();
+    if (c.script) rig.data.writeFile("t.scn", c.script);
+    std::ostringstream out, err;
+    const int status = ScenarioRunner(rig.runtime(), out, err).run(path);
+    const std::string what = c.script ? c.script : "a directory";
+    EXPECT_EQ(status, c.status) << what << err.str();
+    if (*c.report) EXPECT_EQ(err.str().rfind(path + c.report, 0), 0u) << what << "\ngot: " << err.str();
+    else EXPECT_EQ(err.str(), "") << what;
+  }
 }
 
 TEST(Json, ParseErrorsGiveLineAndColumn) {

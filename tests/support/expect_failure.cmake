@@ -1,9 +1,16 @@
-# Runs a scenario that must fail: exit status 1 and a "FILE:LINE: expected" report.
+# Runs a scenario that must fail: exit status RC (default 1) and a report matching PATTERN
+# (default "FILE:LINE: expected").
+if(NOT DEFINED RC)
+  set(RC 1)
+endif()
+if(NOT DEFINED PATTERN)
+  set(PATTERN ":[0-9]+: expected ")
+endif()
 execute_process(COMMAND ${BIN} --headless --script ${SCN}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 1)
-  message(FATAL_ERROR "expected exit status 1, got ${rc}\n${out}${err}")
+if(NOT rc EQUAL RC)
+  message(FATAL_ERROR "expected exit status ${RC}, got ${rc}\n${out}${err}")
 endif()
-if(NOT "${out}${err}" MATCHES ":[0-9]+: expected ")
-  message(FATAL_ERROR "no FILE:LINE: expected report\n${out}${err}")
+if(NOT "${out}${err}" MATCHES "${PATTERN}")
+  message(FATAL_ERROR "no report matching '${PATTERN}'\n${out}${err}")
 endif()
