@@ -309,33 +309,61 @@ TEST(ElevenLanguageTests, MendedBandsAndAddedLanguagesLeaveTheLabels) {
 namespace ct {
 namespace {
 
-// Every key-match test of the catalogue, from its own content: the first frame, each band's
-// edges, the colour after the last answer, and the labels after the end.
+// The result that each band edge earns in every key-match test of the catalogue, as the tests
+// are described; not derived from the bands the engine reads, so a wrong band shows here.
+using ScoreResults = std::vector<std::pair<int, int>>;
+const ScoreResults kLowMiddleHigh = {{0, 0}, {4, 0}, {5, 1}, {10, 1}, {11, 2}, {15, 2}};
+// Eleven lies between the bands; these tests give it the band below.
+const ScoreResults kMendedEleven = {{0, 0}, {5, 0}, {6, 1}, {10, 1}, {11, 1}, {12, 2}, {15, 2}};
+const ScoreResults kMendedElevenOf14 = {{0, 0}, {5, 0}, {6, 1}, {10, 1}, {11, 1}, {12, 2}, {14, 2}};
+const std::pair<const char*, ScoreResults> kBandEdges[] = {
+    {"Test1", {{0, 0}, {8, 0}, {9, 1}, {16, 1}, {17, 2}, {20, 2}}},
+    {"Test2", kMendedEleven},
+    {"Test3", kMendedElevenOf14},
+    {"Test4", kMendedElevenOf14},
+    {"Test5", kMendedEleven},
+    {"Test6", kLowMiddleHigh},
+    {"Test7", {{0, 0}, {7, 0}, {8, 1}, {13, 1}, {14, 2}, {20, 2}}},
+    {"Test8", kLowMiddleHigh},
+    {"Test9", kLowMiddleHigh},
+    {"Test10", {{0, 0}, {8, 0}, {9, 1}, {15, 1}}},
+    {"Test11", kLowMiddleHigh},
+    {"Test12", {{0, 0}, {7, 0}, {8, 1}, {14, 1}, {15, 2}, {20, 2}}},
+    // Five is in two bands; the later one wins.
+    {"Test13", kLowMiddleHigh},
+    {"Test14", kLowMiddleHigh},
+    {"Test15", kLowMiddleHigh},
+    {"Test16", kLowMiddleHigh},
+    {"Test17", kLowMiddleHigh},
+    {"Test18", kLowMiddleHigh},
+    {"Test19", kLowMiddleHigh},
+    {"Test20", kLowMiddleHigh},
+    {"Test21", kLowMiddleHigh},
+    {"Test22", kLowMiddleHigh},
+    {"Test23", kLowMiddleHigh},
+};
+
+// Every key-match test of the catalogue: the first frame, each band's edges, the colour after
+// the last answer, and the labels after the end.
 TEST(EveryKeyMatchTest, FirstFrameBandEdgesAndTheEnd) {
-  for (int n = 1; n <= 23; ++n) {
-    const std::string cls = "Test" + std::to_string(n);
-    std::vector<int> scores;
+  for (const auto& [cls, edges] : kBandEdges) {
+    int asked = 0;
     {
       Rig r(cls);
       std::string error;
       auto content = loadTestContent(CT_SOURCE_DIR, r.t->kind().contentFile, &error);
       ASSERT_TRUE(content) << error;
-      const int asked = content->questionLimit - content->firstQuestionIndex;
+      asked = content->questionLimit - content->firstQuestionIndex;
       EXPECT_EQ(r.text(r.t->TextInt), "QUESTION 1 OF " + std::to_string(content->counterTotal)) << cls;
       EXPECT_EQ(r.text(r.t->TextQuestion), (*content->questions[0])[content->firstQuestionIndex]) << cls;
       EXPECT_EQ(r.background(), (content->colors.empty() ? commonColorCycle() : content->colors)[0]) << cls;
-      for (const ResultBand& b : content->bands) {
-        if (b.from) scores.push_back(*b.from);
-        if (b.to && *b.to <= asked) scores.push_back(*b.to);
-      }
-      scores.push_back(asked);
     }
-    for (int score : scores) {
+    EXPECT_EQ(edges.back().first, asked) << cls << ": the top edge is every question scored";
+    for (auto [score, want] : edges) {
       Rig r(cls);
       auto content = loadTestContent(CT_SOURCE_DIR, r.t->kind().contentFile, nullptr);
-      const int asked = content->questionLimit - content->firstQuestionIndex;
       r.scoreThenSkip(score, asked);
-      const int want = resultForScore(content->bands, score, 0, r.t->kind().gapTakesBandBelow);
+      EXPECT_EQ(r.t->AnswerInt, score) << cls;
       EXPECT_EQ(r.t->AA, want) << cls << " score " << score;
       EXPECT_EQ(r.text(r.t->AnswerTextBird), (*content->results[0])[want]) << cls;
       EXPECT_FALSE(r.t->Q1->activeInHierarchy()) << cls;
