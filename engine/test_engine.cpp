@@ -23,9 +23,23 @@ const std::array<std::string_view, 29> kScoreNames = [] {
 
 bool inside(int i, size_t n) { return i >= 0 && static_cast<size_t>(i) < n; }
 
+// The languages of the counter-text arrays: every key but "Danish", in key order.
+constexpr std::array<std::string_view, kLanguageCount - 1> kCounterTextLanguages = [] {
+  std::array<std::string_view, kLanguageCount - 1> a{};
+  size_t n = 0;
+  for (std::string_view l : kLanguageNames)
+    if (l != "Danish") a[n++] = l;
+  return a;
+}();
+// The counter-text arrays are made with this many empty slots.
+constexpr size_t kCounterTextSlots = 15;
+
 }  // namespace
 
-TestEngine::TestEngine(const TestKind& kind) : kind_(kind) {}
+TestEngine::TestEngine(const TestKind& kind) : kind_(kind) {
+  if (kind.unreadResAndCounterTexts)
+    for (auto& texts : counterTexts) texts.resize(kCounterTextSlots);
+}
 
 void TestEngine::setText(Object* labelObject, const std::string& text) const {
   if (!labelObject) return;
@@ -161,7 +175,7 @@ void TestEngine::bind(Binder<TestEngine>& b, const TestKind& kind) {
   const bool keyMatch = kind.scoring == Scoring::KeyMatch;
   const std::span<const std::string_view> languages =
       kind.coreLanguagesOnly ? kCoreLanguages : std::span<const std::string_view>(kLanguageNames);
-  if (kind.scoring == Scoring::CategoryMax) b.field("Res", &T::Res);
+  if (kind.scoring == Scoring::CategoryMax || kind.unreadResAndCounterTexts) b.field("Res", &T::Res);
   b.field("IntQuestion", &T::IntQuestion).field("TextQuestion", &T::TextQuestion).field("TextInt", &T::TextInt);
   b.field("IntQ", &T::IntQ);
   if (keyMatch) b.field("AnswerInt", &T::AnswerInt);
@@ -170,6 +184,7 @@ void TestEngine::bind(Binder<TestEngine>& b, const TestKind& kind) {
   b.field("Q1", &T::Q1).field("Q2", &T::Q2).field("PA", &T::PA);
   if (keyMatch) b.field("PanelAnswer", &T::PanelAnswer);
   b.field("Answer", &T::Answer);
+  if (kind.unreadResAndCounterTexts) b.family("TextInt", &T::counterTexts, std::span(kCounterTextLanguages));
   b.family("TextQuestion", &T::questions, languages);
   if (keyMatch) {
     b.field("AnswerTextBird", &T::AnswerTextBird);

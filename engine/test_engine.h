@@ -39,6 +39,8 @@ class TestEngine : public Component {
   std::vector<Color> MainColor;
   // Per-language tables, indexed by LanguageKey.
   std::array<std::vector<std::string>, kLanguageCount> questions, results;
+  // One per language but "Danish", in key order; never read (see TestKind).
+  std::array<std::vector<std::string>, kLanguageCount - 1> counterTexts;
 
   void Yes();
   void Not();

@@ -66,6 +66,7 @@ std::vector<TestKind> makeKinds() {
     // The lawyer's test advances to its first question before filling its texts, the doctor's
     // after; both start at question 1.
     if (n == 4) s.firstIndexAfterFill = true;
+    if (n >= 2 && n <= 6) s.unreadResAndCounterTexts = true;
     v.push_back(s);
   }
 

@@ -42,6 +42,9 @@ struct TestKind {
   bool endWithAd = true;      // the end asks MobAdsSimple.VoidQ first
   bool writesStage = true;    // the end writes "App" = "2"
   bool writesOwnKey = false;  // the start step writes the tally key (questionnaire)
+  // The fifteen-question tests also carry the result objects `Res` and per-language counter
+  // texts `TextInt<Language>` ("Danish" has none): a screen may set them, nothing reads them.
+  bool unreadResAndCounterTexts = false;
 };
 
 // The result index a final score gets through the bands: every band that holds the score

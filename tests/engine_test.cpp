@@ -223,6 +223,60 @@ TEST(FifteenQuestionTests, ElevenFallsToTheMiddleResultAndFiveOverlapsUp) {
   }
 }
 
+// The fifteen-question tests take `Res` and the per-language `TextInt<Language>` arrays ("Danish"
+// has none) from their screen and read neither; the other tests have no such fields.
+TEST(FifteenQuestionTests, ScreensMaySetResAndCounterTextsThatNothingReads) {
+  struct Case {
+    const char* test;
+    const char* fields;
+    const char* problem;  // "" = loads
+  } cases[] = {
+      {"Test2", R"("Res": ["Q1", "PA"], "TextIntEnglish": ["1 / 15", "2 / 15"], "TextIntRomanian": [])", ""},
+      {"Test4", R"("TextIntSpanish": ["x"])", ""},
+      {"Test6", R"("Res": [], "TextIntVietnamese": ["x"])", ""},
+      {"Test2", R"("TextIntDanish": ["x"])", "Test2.TextIntDanish: unknown field"},
+      {"Test7", R"("Res": ["Q1"])", "Test7.Res: unknown field"},
+      {"Test1", R"("TextIntEnglish": ["x"])", "Test1.TextIntEnglish: unknown field"},
+      {"Test23", R"("TextIntEnglish": ["x"])", "Test23.TextIntEnglish: unknown field"},
+  };
+  for (const Case& c : cases) {
+    testing::TempData d;
+    d.writeScreen("MenuScreen", R"({"objects": {}})");  // where the test leads back to
+    d.writeScreen("Main", std::string(R"({"extends": "templates/key_match_test.json",
+      "vars": {"testClass": ")") + c.test + R"(", "title": "Designer Test", "answer": ["+", "+", "+", "+", "+",
+        "+", "+", "+", "+", "+", "+", "+", "+", "+", "+", "+", "+", "+", "+", "+"]},
+      "objects": {"Canvas": {"children": {"Test": {"components": {"${testClass}": {)" + c.fields + "}}}}}}}");
+    TestApp app(d.dir());
+    app.settings.set("Language", "English");
+    std::string errors;
+    for (auto& e : app.rt->loader().load("Main").errors) errors += e + "\n";
+    if (*c.problem) {
+      EXPECT_NE(errors.find(c.problem), std::string::npos) << c.test << " " << c.fields << ":\n" << errors;
+      continue;
+    }
+    EXPECT_EQ(errors, "") << c.test << " " << c.fields;
+    std::string msg;
+    const int status = app.run("start Main\nframes 1\n", &msg);
+    ASSERT_EQ(status, 0) << c.test << " " << c.fields << ": " << msg;
+    auto& t = app.component<TestEngine>(c.test);
+    if (c.test == std::string("Test2")) {
+      ASSERT_EQ(t.Res.size(), 2u);
+      EXPECT_EQ(t.Res[0], t.Q1);
+      EXPECT_EQ(t.counterTexts[0], (std::vector<std::string>{"1 / 15", "2 / 15"}));
+      EXPECT_TRUE(t.counterTexts.back().empty());  // Romanian, the last key: set to no entries
+      EXPECT_EQ(t.counterTexts[1].size(), 15u);  // Spanish, as made: fifteen empty slots
+      EXPECT_EQ(t.counterTexts[1][14], "");
+    }
+    // Nothing reads them: the counter and the end are the test's own.
+    EXPECT_EQ(t.TextInt->findLabel()->text.rfind("QUESTION 1 OF 1", 0), 0u) << c.test;
+    for (int i = 0; i < 15; ++i) t.NextQuestion();
+    app.rt->frame(1.0f / 60.0f);
+    EXPECT_TRUE(t.PanelAnswer->activeInHierarchy()) << c.test;
+    EXPECT_TRUE(t.Q1 && !t.Q1->activeInHierarchy()) << c.test;
+    EXPECT_TRUE(t.PA->activeInHierarchy()) << c.test;
+  }
+}
+
 TEST(FifteenQuestionTests, AnUnknownLanguageRunsToTheEndOnTheConfiguredTexts) {
   Rig r("Test2", "Klingon");
   const std::string configured = r.text(r.t->TextQuestion);
