@@ -26,23 +26,25 @@ class FadeExit : public Component {
   explicit FadeExit(float defaultFadeSpeed) : fadeSpeed(defaultFadeSpeed) {}
 
   // The shared fields, the EndScene operation and the checks of an exit; `checkTrigger`
-  // checks what sets s1, between the image and the screen checks.
+  // checks what sets s1, between the image and the screen checks. Where `callerNames` holds, an
+  // empty NameScene is left for the component that makes the request to fill in.
   template <class C, class TriggerCheck>
-  static void bindExit(Binder<C>& b, TriggerCheck checkTrigger) {
+  static void bindExit(Binder<C>& b, TriggerCheck checkTrigger, bool callerNames = false) {
     b.field("NameScene", &C::NameScene)
         .field("fadeSpeed", &C::fadeSpeed)
         .field("s1", &C::s1)
         .field("ends", &C::ends)
         .op("EndScene", &C::EndScene);
-    b.check([checkTrigger](C& c, Checker& k) {
+    b.check([checkTrigger, callerNames](C& c, Checker& k) {
       requireOverlayImage(c, k);
       checkTrigger(c, k);
-      if (!c.ends) requireScreen(k, "NameScene", c.NameScene);
+      if (!c.ends && !(callerNames && c.NameScene.empty())) requireScreen(k, "NameScene", c.NameScene);
     });
   }
 
  private:
   Image* _image = nullptr;
+  bool reportedNoTarget_ = false;  // the end action runs every frame; say it once
 };
 
 }  // namespace ct

@@ -14,10 +14,13 @@ void PanelShadow::update() {
 
 void PanelShadow::bind(Binder<PanelShadow>& b) {
   b.field("ButtonUI", &PanelShadow::ButtonUI);
-  bindExit(b, [](PanelShadow& c, Checker& k) {
-    // Read every frame, also on panels that in practice only requests trigger.
-    k.require(c.ButtonUI != nullptr, "ButtonUI is not set");
-  });
+  bindExit(
+      b,
+      [](PanelShadow& c, Checker& k) {
+        // Read every frame, also on panels that in practice only requests trigger.
+        k.require(c.ButtonUI != nullptr, "ButtonUI is not set");
+      },
+      /*callerNames=*/true);
 }
 
 }  // namespace ct

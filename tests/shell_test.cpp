@@ -205,6 +205,31 @@ TEST(PanelShadow, ARequestDuringTheFadeChangesOnlyTheTarget) {
   EXPECT_EQ(a.screen(), "Other");
 }
 
+// A panel left without a target loads; the fade that ends on no name says so once and stays,
+// and a name filled in later is loaded.
+TEST(PanelShadow, AnEmptyTargetIsReportedOnlyWhenTheFadeEnds) {
+  ShellApp a(R"({"B": )" + button("[0, 0, 100, 100]") + R"(, "Shadow": )" +
+             overlay(R"("PanelShadow": {"ButtonUI": "B"})") + "}");
+  ASSERT_NE(a.rt().screen(), nullptr) << "a panel without a target is refused";
+  const std::string line = "PanelShadow on 'Shadow': NameScene is empty, no screen to load";
+  auto reports = [&] { return std::count(a.rt().log().lines().begin(), a.rt().log().lines().end(), line); };
+  a.frames(3);
+  EXPECT_EQ(reports(), 0);
+  PanelShadow& panel = a.on<PanelShadow>("Shadow");
+  panel.s1 = true;
+  a.frames(49);
+  EXPECT_EQ(reports(), 0);  // not yet: the fade goes on
+  a.frames(1);
+  EXPECT_EQ(reports(), 1);
+  a.frames(100);
+  EXPECT_EQ(reports(), 1);
+  EXPECT_EQ(a.screen(), "Main");
+  EXPECT_FALSE(a.rt().quitting());
+  panel.NameScene = "Next";
+  a.frames(1);
+  EXPECT_EQ(a.screen(), "Next");
+}
+
 TEST(UIButtonInfo, TracksPressAndLatchesTheFirstClick) {
   struct Case {
     const char* what;
@@ -526,7 +551,12 @@ TEST(ShellChecks, RefuseScreensThatCannotWork) {
        "ButtonUI is not set"},
       {"panel to no screen", "{" + b + R"("F": )" + overlay(R"("PanelShadow": {"ButtonUI": "B", "NameScene": "Nowhere"})") + "}",
        "NameScene names no screen: 'Nowhere'"},
-      {"panel without target", "{" + b + R"("F": )" + overlay(R"("PanelShadow": {"ButtonUI": "B"})") + "}",
+      // A caller names the target before its request.
+      {"panel whose target a caller fills", "{" + b + R"("F": )" + overlay(R"("PanelShadow": {"ButtonUI": "B"})") + "}",
+       ""},
+      {"panel with an empty target", "{" + b + R"("F": )" + overlay(R"("PanelShadow": {"ButtonUI": "B", "NameScene": ""})") + "}",
+       ""},
+      {"back key without target", std::string(R"({"F": )") + overlay(R"("BackScene": {})") + "}",
        "NameScene names no screen: ''"},
       {"panel that quits needs no target", "{" + b + R"("F": )" + overlay(R"("PanelShadow": {"ButtonUI": "B", "ends": true})") + "}",
        ""},
