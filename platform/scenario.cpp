@@ -86,6 +86,7 @@ using Args = std::span<const std::string>;
 
 // One run of a scenario file: the runtime it drives and what the steps have set so far.
 struct Session {
+  Session(Runtime& runtime, std::ostream& output) : rt(runtime), out(output) {}
   Runtime& rt;
   std::ostream& out;
   float frameTime = 1.0f / 60.0f;
@@ -545,7 +546,7 @@ int ScenarioRunner::runText(const std::string& text, const std::string& file) {
     for (auto& e : p.errors) err_ << e << "\n";
     return 2;
   }
-  Session session{rt_, out_};
+  Session session(rt_, out_);
   for (auto& s : p.steps) {
     try {
       const Found f = findStep(s.words);
