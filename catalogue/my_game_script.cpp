@@ -11,7 +11,7 @@ namespace ct {
 namespace {
 
 void setText(Object* o, const std::string& text) {
-  if (TextLabel* l = o ? o->findLabel() : nullptr) l->text = text;
+  if (TextLabel* l = o ? o->findLabel() : nullptr) l->setText(text);
 }
 
 // How many entries a text array has once the start step has written ours.

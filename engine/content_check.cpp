@@ -10,38 +10,6 @@ namespace ct {
 
 namespace {
 
-enum class Script { Other, Latin, Cyrillic, Greek, Arabic, Devanagari, Thai, Hangul, Kana, Han };
-
-Script scriptOf(char32_t c) {
-  if ((c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) ||
-      (c >= 0x1E00 && c <= 0x1EFF))
-    return Script::Latin;
-  if (c >= 0x400 && c <= 0x4FF) return Script::Cyrillic;
-  if ((c >= 0x370 && c <= 0x3FF) || (c >= 0x1F00 && c <= 0x1FFF)) return Script::Greek;
-  if ((c >= 0x600 && c <= 0x6FF) || (c >= 0x750 && c <= 0x77F)) return Script::Arabic;
-  if (c >= 0x900 && c <= 0x97F) return Script::Devanagari;
-  if (c >= 0xE00 && c <= 0xE7F) return Script::Thai;
-  if ((c >= 0xAC00 && c <= 0xD7AF) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F)) return Script::Hangul;
-  if (c >= 0x3040 && c <= 0x30FF) return Script::Kana;
-  if ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF)) return Script::Han;
-  return Script::Other;
-}
-
-bool ownScript(LanguageKey k, Script s) {
-  switch (k) {
-    case LanguageKey::Russian:
-    case LanguageKey::Bulgarian: return s == Script::Cyrillic;
-    case LanguageKey::Greek: return s == Script::Greek;
-    case LanguageKey::Arabian: return s == Script::Arabic;
-    case LanguageKey::Hindi: return s == Script::Devanagari;
-    case LanguageKey::Thai: return s == Script::Thai;
-    case LanguageKey::Korean: return s == Script::Hangul;
-    case LanguageKey::Japanese: return s == Script::Kana || s == Script::Han;
-    case LanguageKey::Chinese: return s == Script::Han;
-    default: return s == Script::Latin;
-  }
-}
-
 // Test texts keep a few loanwords and quoted mixed cells, so the rule is that most letters are
 // the language's own: a text in the wrong language altogether is what this catches.
 std::string scriptShareProblem(LanguageKey k, const std::string& text) {
@@ -49,10 +17,10 @@ std::string scriptShareProblem(LanguageKey k, const std::string& text) {
   if (!decodeUtf8(text, cps)) return "is not valid UTF-8";
   int letters = 0, own = 0;
   for (char32_t c : cps) {
-    Script s = scriptOf(c);
-    if (s == Script::Other) continue;
+    const Script s = scriptOf(c);
+    if (s == Script::Neutral || s == Script::Other) continue;
     ++letters;
-    own += ownScript(k, s);
+    own += isOwnScript(k, s);
   }
   if (letters > 0 && own * 2 < letters) return "is mostly not in the language's own script";
   return "";

@@ -43,7 +43,7 @@ TestEngine::TestEngine(const TestKind& kind) : kind_(kind) {
 
 void TestEngine::setText(Object* labelObject, const std::string& text) const {
   if (!labelObject) return;
-  if (TextLabel* l = labelObject->findLabel()) l->text = text;
+  if (TextLabel* l = labelObject->findLabel()) l->setText(text);
 }
 
 void TestEngine::start() {
@@ -89,7 +89,7 @@ void TestEngine::update() {
   TextLabel* result = keyMatch && AnswerTextBird ? AnswerTextBird->findLabel() : nullptr;
   if (result) {
     if (*key == LanguageKey::Japanese || *key == LanguageKey::Korean) result->minSize = 25.0f;
-    if (inside(AA, results[k].size())) result->text = results[k][AA];
+    if (inside(AA, results[k].size())) result->setText(results[k][AA]);
   }
   const bool frozen = kind_.freezeQuestionAfterEnd && IntQuestion >= content_->questionLimit;
   bool questionSet = false;
@@ -97,12 +97,14 @@ void TestEngine::update() {
     setText(TextQuestion, questions[k][IntQuestion]);
     questionSet = true;
   }
-  if (TextLabel* counter = !frozen && TextInt ? TextInt->findLabel() : nullptr)
+  if (TextLabel* counter = !frozen && TextInt ? TextInt->findLabel() : nullptr) {
     assignCounterLabel(counter->text, *key, IntQ, content_->counterTotal);
+    counter->displayForm = false;
+  }
   if (*key == LanguageKey::Arabian) {
     TextLabel* q = TextQuestion ? TextQuestion->findLabel() : nullptr;
-    if (questionSet && q) q->text = arabicDisplayForm(services(), q->text);
-    if (result) result->text = arabicDisplayForm(services(), result->text);
+    if (questionSet && q) showArabic(*q, services(), q->text);
+    if (result && !result->displayForm) showArabic(*result, services(), result->text);
   }
 }
 

@@ -14,9 +14,9 @@ namespace ct {
 // which then allocates nothing while the text stays the same.
 inline void showText(TextLabel& label, const Services& services, LanguageKey lang, const std::string& text) {
   if (lang == LanguageKey::Arabian)
-    label.text = arabicDisplayForm(services, text);
+    showArabic(label, services, text);
   else
-    label.text = text;
+    label.setText(text);
 }
 
 }  // namespace ct

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "localization/language_key.h"
+#include "platform/unicode.h"
 
 namespace ct {
 
@@ -15,13 +16,13 @@ enum class LatinWords {
   Allowed,     // Latin words may stand beside the language's own letters (titles that keep a loanword)
 };
 
+// Whether the language is written in the script (Japanese in kana and Han).
+bool isOwnScript(LanguageKey lang, Script s);
+
 // Why `text` breaks a rule for language `lang`, or "" when it keeps them all.
 std::string textProblem(LanguageKey lang, std::string_view text, LatinWords latin = LatinWords::BrandsOnly);
 
 // The script rule alone: letters of the language's own script (at least one) and no other.
 std::string scriptProblem(LanguageKey lang, std::string_view text, LatinWords latin = LatinWords::BrandsOnly);
-
-// Decodes UTF-8; false on an ill-formed sequence.
-bool decodeUtf8(std::string_view text, std::u32string& out);
 
 }  // namespace ct

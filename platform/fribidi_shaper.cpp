@@ -2,34 +2,11 @@
 #include "platform/fribidi_shaper.h"
 
 #include <fribidi.h>
-#include <unicode/uchar.h>
-#include <unicode/uscript.h>
-#include <unicode/utf8.h>
 
 #include <vector>
 
 namespace ct {
 namespace {
-
-std::vector<FriBidiChar> decode(const std::string& s) {
-  std::vector<FriBidiChar> out;
-  out.reserve(s.size());
-  int32_t i = 0;
-  const int32_t n = static_cast<int32_t>(s.size());
-  while (i < n) {
-    UChar32 c;
-    U8_NEXT(reinterpret_cast<const uint8_t*>(s.data()), i, n, c);
-    out.push_back(c < 0 ? 0xFFFD : static_cast<FriBidiChar>(c));
-  }
-  return out;
-}
-
-void append(std::string& out, FriBidiChar c) {
-  char buf[4];
-  int32_t len = 0;
-  U8_APPEND_UNSAFE(buf, len, c);
-  out.append(buf, static_cast<size_t>(len));
-}
 
 // The harakat and Quranic marks dropped unless diacritics are kept.
 bool isDiacritic(FriBidiChar c) {
@@ -57,7 +34,7 @@ std::string shapeLine(std::vector<FriBidiChar> str, bool keepDiacritics, bool ea
   }
   std::string out;
   if (!arabic) {  // a line of a mixed text without Arabic keeps its own order
-    for (FriBidiChar c : kept) append(out, c);
+    for (FriBidiChar c : kept) appendUtf8(out, c);
     return out;
   }
   const auto len = static_cast<FriBidiStrIndex>(kept.size());
@@ -69,7 +46,7 @@ std::string shapeLine(std::vector<FriBidiChar> str, bool keepDiacritics, bool ea
   fribidi_get_bracket_types(kept.data(), len, types.data(), brackets.data());
   FriBidiParType base = FRIBIDI_PAR_RTL;
   if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), len, &base, levels.data())) {
-    for (FriBidiChar c : kept) append(out, c);
+    for (FriBidiChar c : kept) appendUtf8(out, c);
     return out;
   }
   fribidi_get_joining_types(kept.data(), len, joining.data());
@@ -80,34 +57,16 @@ std::string shapeLine(std::vector<FriBidiChar> str, bool keepDiacritics, bool ea
     // Only an allocation failure gets here; logical order is better than nothing.
   }
   for (FriBidiChar c : kept)
-    if (!isDropped(c)) append(out, c);
+    if (!isDropped(c)) appendUtf8(out, c);
   return out;
 }
 
 }  // namespace
 
-bool isArabicLetter(char32_t c) {
-  if ((c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF)) return false;  // display forms
-  UErrorCode err = U_ZERO_ERROR;
-  return uscript_getScript(static_cast<UChar32>(c), &err) == USCRIPT_ARABIC &&
-         u_isalpha(static_cast<UChar32>(c));
-}
-
-bool containsArabicLetters(const std::string& utf8) {
-  int32_t i = 0;
-  const int32_t n = static_cast<int32_t>(utf8.size());
-  while (i < n) {
-    UChar32 c;
-    U8_NEXT(reinterpret_cast<const uint8_t*>(utf8.data()), i, n, c);
-    if (c >= 0x0600 && isArabicLetter(static_cast<char32_t>(c))) return true;
-  }
-  return false;
-}
-
 std::string FribidiArabicShaper::shape(const std::string& text, bool keepDiacritics,
                                        bool easternDigits) const {
   if (!containsArabicLetters(text)) return text;
-  std::vector<FriBidiChar> all = decode(text);
+  const std::u32string all = decodeUtf8Lossy(text);
   std::string out;
   out.reserve(text.size() * 2);
   std::vector<FriBidiChar> line;

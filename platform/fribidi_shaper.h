@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/services.h"
+#include "platform/unicode.h"
 
 namespace ct {
 
@@ -17,10 +18,5 @@ class FribidiArabicShaper : public ArabicShaper {
   std::string shape(const std::string& text, bool keepDiacritics = false,
                     bool easternDigits = false) const override;
 };
-
-// True for letters of the Arabic script in logical form (not presentation forms).
-bool isArabicLetter(char32_t c);
-// True when the text holds at least one such letter.
-bool containsArabicLetters(const std::string& utf8);
 
 }  // namespace ct

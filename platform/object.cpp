@@ -2,6 +2,15 @@
 
 namespace ct {
 
+void showArabic(TextLabel& label, const Services& s, const std::string& logical) {
+  if (!s.shaper) {
+    label.setText(logical);
+    return;
+  }
+  label.text = s.shaper->shape(logical, false, false);
+  label.displayForm = true;
+}
+
 Vec3 Camera::screenToWorld(const Vec3& cameraPos, float sx, float sy) const {
   const float unitsPerPixel = (2.0f * orthoSize) / kReferenceHeight;
   return {cameraPos.x + (sx - kReferenceWidth / 2.0f) * unitsPerPixel,

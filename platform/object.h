@@ -18,6 +18,11 @@ enum class Align { Left, Center, Right };
 // A text label. Components write `text`, `color` and `minSize`; the renderer reads them.
 struct TextLabel {
   std::string text;
+  // Whether `text` is the Arabic shaper's display form, drawn as it stands. Otherwise it is in
+  // logical order and the renderer shapes the Arabic in it. Whoever shapes a text says so here
+  // (showArabic): a display form cannot be told from a logical text by its letters, as the
+  // shaper leaves some letters (the hamza) in their base form.
+  bool displayForm = false;
   float size = 48.0f;     // size used when best fit is off (a screen file's size also sets maxSize)
   float minSize = 10.0f;  // smallest size best fit may choose
   float maxSize = 48.0f;
@@ -26,6 +31,12 @@ struct TextLabel {
   Align align = Align::Center;
   bool vcenter = true;  // vertical centring inside the rect (else top)
   bool bold = false;
+
+  // Sets a text in logical order (reusing the buffer: labels are set every frame).
+  void setText(const std::string& logical) {
+    text = logical;
+    displayForm = false;
+  }
 };
 
 struct Image {

@@ -130,10 +130,11 @@ struct Services {
   std::string dataDir;               // where screens/, content/ and assets/ live
 };
 
-// The Arabic display form of a text, as the app asks for it everywhere: no diacritic marks,
-// Western digits. Without a shaper (tests that do not draw) the text comes back as it is.
-inline std::string arabicDisplayForm(const Services& s, const std::string& text) {
-  return s.shaper ? s.shaper->shape(text, false, false) : text;
-}
+struct TextLabel;
+
+// Shows a logical-order Arabic text on a label in its display form, shaped once, as the app
+// asks for it everywhere: no diacritic marks, Western digits. Without a shaper the label keeps
+// the logical text, which the renderer then shapes. `logical` may be the label's own text.
+void showArabic(TextLabel& label, const Services& s, const std::string& logical);
 
 }  // namespace ct

@@ -10,7 +10,6 @@
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 #include <unicode/utext.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
@@ -22,6 +21,7 @@
 #include <unordered_map>
 
 #include "platform/fribidi_shaper.h"
+#include "platform/unicode.h"
 
 namespace ct {
 
@@ -250,43 +250,11 @@ bool isMark(UChar32 c) {
   return t == U_NON_SPACING_MARK || t == U_ENCLOSING_MARK || t == U_COMBINING_SPACING_MARK;
 }
 
-bool isArabicScriptChar(UChar32 c) {
-  return (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) || (c >= 0x08A0 && c <= 0x08FF) ||
-         (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFC);
-}
-
-bool isHangul(UChar32 c) {
-  UErrorCode err = U_ZERO_ERROR;
-  return uscript_getScript(c, &err) == USCRIPT_HANGUL;
-}
-
-struct CodePoint {
-  UChar32 c;
-  uint32_t offset;  // byte offset in the text
-};
-
-std::vector<CodePoint> decode(const std::string& s) {
-  std::vector<CodePoint> out;
-  out.reserve(s.size());
-  int32_t i = 0;
-  const int32_t n = static_cast<int32_t>(s.size());
-  while (i < n) {
-    const int32_t at = i;
-    UChar32 c;
-    U8_NEXT(reinterpret_cast<const uint8_t*>(s.data()), i, n, c);
-    out.push_back({c < 0 ? 0xFFFD : c, static_cast<uint32_t>(at)});
-  }
-  return out;
-}
-
 std::string describe(UChar32 c) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "U+%04X '", static_cast<unsigned>(c));
   std::string s = buf;
-  char utf8[4];
-  int32_t len = 0;
-  U8_APPEND_UNSAFE(utf8, len, c);
-  s.append(utf8, static_cast<size_t>(len));
+  appendUtf8(s, static_cast<char32_t>(c));
   return s + "'";
 }
 
@@ -370,7 +338,7 @@ struct TextRenderer::Impl {
 
   std::vector<Run> itemise(const std::string& text) {
     std::vector<Run> runs;
-    std::vector<CodePoint> cps = decode(text);
+    std::vector<CodePoint> cps = codePoints(text);
     if (cps.empty()) return runs;
     std::vector<int> groups(cps.size());
     int last = -1;
@@ -521,29 +489,58 @@ struct TextRenderer::Impl {
   // The ICU locale whose line rules suit the text: Thai and CJK have no spaces between words.
   std::string breakLocale(const std::vector<CodePoint>& cps) const {
     for (const CodePoint& cp : cps) {
-      UErrorCode err = U_ZERO_ERROR;
-      switch (uscript_getScript(cp.c, &err)) {
-        case USCRIPT_THAI: return "th";
-        case USCRIPT_HIRAGANA:
-        case USCRIPT_KATAKANA: return "ja@lb=strict";
-        case USCRIPT_HAN: return han == HanFace::JP ? "ja@lb=strict" : "zh@lb=strict";
-        case USCRIPT_HANGUL: return "ko";
+      switch (scriptOf(cp.c)) {
+        case Script::Thai: return "th";
+        case Script::Kana: return "ja@lb=strict";
+        case Script::Han: return han == HanFace::JP ? "ja@lb=strict" : "zh@lb=strict";
+        case Script::Hangul: return "ko";
         default: break;
       }
     }
     return "en";
   }
 
-  // A unit the greedy filler places whole: a word with its trailing blanks, or one token of a
+  // A unit the filler places whole: a word with its trailing blanks, or one word of a
   // right-to-left line.
   struct Chunk {
     std::string text;
-    int trimmed = 0;  // width without trailing blanks
-    int block = 0;    // right-to-left lines: the bidi block the token belongs to
+    int trimmed = 0;      // width without trailing blanks
+    bool glued = false;   // stays on the line of the chunk before it
+    int block = 0;        // right-to-left lines: the bidi block the word belongs to
+    bool gapRight = true;  // right-to-left lines: a blank separates it from its right neighbour
   };
 
+  // Punctuation and nothing else ("?", "।", "؟", "..."): kept on the line of a word.
+  static bool inkless(const std::string& t) {
+    bool any = false;
+    for (const CodePoint& cp : codePoints(t)) {
+      if (cp.c == U' ' || cp.c == U'\t') continue;
+      if (!u_ispunct(static_cast<UChar32>(cp.c))) return false;
+      any = true;
+    }
+    return any;
+  }
+  static bool opening(const std::string& t) {
+    const std::vector<CodePoint> cps = codePoints(t);
+    if (cps.empty()) return false;
+    const int8_t type = u_charType(static_cast<UChar32>(cps.front().c));
+    return type == U_START_PUNCTUATION || type == U_INITIAL_PUNCTUATION;
+  }
+
+  // A mark that stands alone between blanks belongs to its word: a closing mark to the word
+  // before it, an opening one to the word after it (chunks in reading order).
+  static void gluePunctuation(std::vector<Chunk>& chunks) {
+    for (size_t i = 0; i < chunks.size(); ++i) {
+      if (!inkless(chunks[i].text)) continue;
+      if (i + 1 < chunks.size() && (i == 0 || opening(chunks[i].text)))
+        chunks[i + 1].glued = true;
+      else if (i > 0)
+        chunks[i].glued = true;
+    }
+  }
+
   // Greedy fill, each candidate line measured whole (kerning and the blanks' own font count):
-  // lines as index ranges [first, last) into the chunks.
+  // lines as index ranges [first, last) into the chunks. A glued chunk never starts a line.
   template <class Measure>
   static std::vector<std::pair<size_t, size_t>> fill(const std::vector<Chunk>& chunks, int maxWidth,
                                                      bool& overflow, Measure measure) {
@@ -551,8 +548,12 @@ struct TextRenderer::Impl {
     size_t start = 0;
     for (size_t i = 0; i < chunks.size(); ++i) {
       if (i > start && measure(start, i + 1) > maxWidth) {
-        lines.push_back({start, i});
-        start = i;
+        size_t at = i;
+        while (at > start && chunks[at].glued) --at;
+        if (at > start) {
+          lines.push_back({start, at});
+          start = at;
+        }
       }
       if (i == start && chunks[i].trimmed > maxWidth) overflow = true;
     }
@@ -560,15 +561,38 @@ struct TextRenderer::Impl {
     return lines;
   }
 
+  // Short labels (headings, buttons: a box of at most three lines) do not end on one short word
+  // or one character when a narrower fill gives as many lines: the narrowest such width is
+  // taken, which evens the lines out.
+  template <class Fill>
+  static std::vector<std::pair<size_t, size_t>> balance(const std::vector<Chunk>& chunks, int maxWidth,
+                                                        bool shortLabel, Fill fillAt) {
+    std::vector<std::pair<size_t, size_t>> lines = fillAt(maxWidth);
+    if (!shortLabel || lines.size() < 2) return lines;
+    const auto [a, b] = lines.back();
+    size_t chars = 0;
+    for (size_t i = a; i < b; ++i) chars += codePoints(chunks[i].text.substr(0, trimmedEnd(chunks[i].text, 0, chunks[i].text.size()))).size();
+    if (b - a > 1 || chars > 3) return lines;
+    int lo = maxWidth / 2, hi = maxWidth;  // hi gives the line count wanted
+    while (hi - lo > 1) {
+      const int mid = lo + (hi - lo) / 2;
+      if (fillAt(mid).size() == lines.size())
+        hi = mid;
+      else
+        lo = mid;
+    }
+    return fillAt(hi);
+  }
+
   // One paragraph (no '\n') broken into display lines.
   std::vector<std::string> breakParagraph(const std::string& par, int maxWidth, int size, bool bold,
-                                          bool& overflow) {
+                                          bool shortLabel, bool& overflow) {
     if (maxWidth <= 0 || par.empty()) return {par};
-    std::vector<CodePoint> cps = decode(par);
+    std::vector<CodePoint> cps = codePoints(par);
     bool rtl = false;
-    for (const CodePoint& cp : cps) rtl = rtl || isArabicScriptChar(cp.c);
-    return rtl ? breakRightToLeft(par, maxWidth, size, bold, overflow)
-               : breakLeftToRight(par, cps, maxWidth, size, bold, overflow);
+    for (const CodePoint& cp : cps) rtl = rtl || isArabicScript(cp.c);
+    return rtl ? breakRightToLeft(par, maxWidth, size, bold, shortLabel, overflow)
+               : breakLeftToRight(par, cps, maxWidth, size, bold, shortLabel, overflow);
   }
 
   Chunk chunk(std::string text, int size, bool bold) {
@@ -579,7 +603,7 @@ struct TextRenderer::Impl {
   }
 
   std::vector<std::string> breakLeftToRight(const std::string& par, const std::vector<CodePoint>& cps,
-                                            int maxWidth, int size, bool bold, bool& overflow) {
+                                            int maxWidth, int size, bool bold, bool shortLabel, bool& overflow) {
     const std::string locale = breakLocale(cps);
     std::vector<size_t> ends = boundaries(lineBreaker(locale), par);
     if (locale == "ko") {
@@ -593,8 +617,10 @@ struct TextRenderer::Impl {
         auto at = std::lower_bound(cps.begin(), cps.end(), e,
                                    [](const CodePoint& cp, size_t off) { return cp.offset < off; });
         if (at == cps.begin() || at == cps.end()) continue;
-        const UChar32 before = (at - 1)->c, after = at->c;
-        if (u_isUWhiteSpace(before) || !isHangul(before) || !isHangul(after)) kept.push_back(e);
+        const char32_t before = (at - 1)->c, after = at->c;
+        if (u_isUWhiteSpace(static_cast<UChar32>(before)) || scriptOf(before) != Script::Hangul ||
+            scriptOf(after) != Script::Hangul)
+          kept.push_back(e);
       }
       ends.swap(kept);
     }
@@ -616,6 +642,7 @@ struct TextRenderer::Impl {
       }
       begin = e;
     }
+    gluePunctuation(chunks);
     auto text = [&](size_t a, size_t b) {
       std::string line;
       for (size_t i = a; i < b; ++i) line += chunks[i].text;
@@ -624,9 +651,10 @@ struct TextRenderer::Impl {
     };
     bool ignored = false;
     std::vector<std::string> lines;
-    for (auto [a, b] : fill(chunks, maxWidth, ignored,
-                            [&](size_t x, size_t y) { return width(text(x, y), size, bold); }))
-      lines.push_back(text(a, b));
+    auto fillAt = [&](int w) {
+      return fill(chunks, w, ignored, [&](size_t x, size_t y) { return width(text(x, y), size, bold); });
+    };
+    for (auto [a, b] : balance(chunks, maxWidth, shortLabel, fillAt)) lines.push_back(text(a, b));
     return lines;
   }
 
@@ -634,32 +662,53 @@ struct TextRenderer::Impl {
   // words are put back in reading order (runs of Latin words keep their own left-to-right
   // order), filled into lines, and each line is turned back into visual order.
   std::vector<std::string> breakRightToLeft(const std::string& par, int maxWidth, int size, bool bold,
-                                            bool& overflow) {
-    std::vector<std::string> tokens;
-    for (size_t b = 0;;) {
-      size_t e = par.find(' ', b);
-      tokens.push_back(par.substr(b, e == std::string::npos ? std::string::npos : e - b));
-      if (e == std::string::npos) break;
-      b = e + 1;
-    }
+                                            bool shortLabel, bool& overflow) {
     enum Kind { Rtl, Ltr, Number, Other };
     auto kindOf = [](const std::string& t) {
       bool letter = false, digit = false;
-      for (const CodePoint& cp : decode(t)) {
-        if (isArabicScriptChar(cp.c)) return Rtl;
-        letter = letter || u_isalpha(cp.c);
-        digit = digit || u_isdigit(cp.c);
+      for (const CodePoint& cp : codePoints(t)) {
+        if (isArabicScript(cp.c)) return Rtl;
+        letter = letter || u_isalpha(static_cast<UChar32>(cp.c));
+        digit = digit || u_isdigit(static_cast<UChar32>(cp.c));
       }
       return letter ? Ltr : digit ? Number : Other;
     };
+    // Words in visual order; blanks at either end of the line draw nothing and are dropped.
+    // Marks that bidi put at the left of a Latin word ("!Twitter": the "!" ends the sentence)
+    // are words of their own, joined to it without a blank.
+    struct Word {
+      std::string text;
+      bool gapRight;
+    };
+    std::vector<Word> words;
+    for (size_t b = 0; b < par.size();) {
+      size_t e = par.find(' ', b);
+      if (e == std::string::npos) e = par.size();
+      if (e > b) {
+        std::string w = par.substr(b, e - b);
+        size_t lead = 0;
+        for (const CodePoint& cp : codePoints(w)) {
+          if (!u_ispunct(static_cast<UChar32>(cp.c)) || isArabicScript(cp.c)) break;
+          lead = cp.offset + utf8(cp.c).size();
+        }
+        if (lead > 0 && lead < w.size() && kindOf(w.substr(lead)) != Rtl) {
+          words.push_back({w.substr(0, lead), false});
+          words.push_back({w.substr(lead), true});
+        } else {
+          words.push_back({std::move(w), true});
+        }
+      }
+      b = e + 1;
+    }
+    if (words.empty()) return {""};
     // Blocks in visual order. Consecutive left-to-right words form one block, and so does a
     // number just right of one ("Python 3": bidi gives a number after a Latin word the Latin
     // direction). Other numbers stand alone: between right-to-left words they are ordered as
     // their right-to-left neighbours are.
     std::vector<std::vector<size_t>> blocks;
     Kind previous = Other;
-    for (size_t i = 0; i < tokens.size(); ++i) {
-      Kind k = kindOf(tokens[i]);
+    for (size_t i = 0; i < words.size(); ++i) {
+      Kind k = kindOf(words[i].text);
       if (k == Number && previous == Ltr) k = Ltr;
       if (k == Ltr && previous == Ltr && !blocks.empty())
         blocks.back().push_back(i);
@@ -671,22 +720,16 @@ struct TextRenderer::Impl {
     int blockId = 0;
     for (auto it = blocks.rbegin(); it != blocks.rend(); ++it, ++blockId)
       for (size_t t : *it) {
-        Chunk p = chunk(tokens[t], size, bold);
+        Chunk p = chunk(words[t].text, size, bold);
         p.block = blockId;
+        p.gapRight = words[t].gapRight;
         if (p.trimmed > maxWidth) overflow = true;
         chunks.push_back(std::move(p));
       }
-    // Reading order for measuring (the width does not depend on the order of the words).
-    auto logical = [&](size_t a, size_t b) {
-      std::string line;
-      for (size_t i = a; i < b; ++i) line += (i > a ? " " : "") + chunks[i].text;
-      return line;
-    };
-    bool ignored = false;
-    std::vector<std::string> lines;
-    for (auto [a, b] : fill(chunks, maxWidth, ignored,
-                            [&](size_t x, size_t y) { return width(logical(x, y), size, bold); })) {
-      // Visual order of the line: its blocks from last to first, each block's words in order.
+    gluePunctuation(chunks);
+    // Visual order of a line: its blocks from last to first, each block's words in order; a
+    // blank between neighbours unless the left one is a mark joined to the word at its right.
+    auto visual = [&](size_t a, size_t b) {
       std::vector<std::pair<size_t, size_t>> lineBlocks;
       for (size_t i = a; i < b; ++i)
         if (lineBlocks.empty() || chunks[lineBlocks.back().first].block != chunks[i].block)
@@ -694,23 +737,28 @@ struct TextRenderer::Impl {
         else
           lineBlocks.back().second = i + 1;
       std::string line;
-      bool firstWord = true;
+      size_t left = SIZE_MAX;
       for (auto it = lineBlocks.rbegin(); it != lineBlocks.rend(); ++it)
         for (size_t i = it->first; i < it->second; ++i) {
-          if (!firstWord) line += ' ';
-          firstWord = false;
+          if (left != SIZE_MAX && chunks[left].gapRight) line += ' ';
           line += chunks[i].text;
+          left = i;
         }
-      lines.push_back(std::move(line));
-    }
+      return line;
+    };
+    bool ignored = false;
+    auto fillAt = [&](int w) {
+      return fill(chunks, w, ignored, [&](size_t x, size_t y) { return width(visual(x, y), size, bold); });
+    };
+    std::vector<std::string> lines;
+    for (auto [a, b] : balance(chunks, maxWidth, shortLabel, fillAt)) lines.push_back(visual(a, b));
     return lines;
   }
 
   // --- layout ---
 
-  std::string displayText(const std::string& text) {
-    return containsArabicLetters(text) ? shaper.shape(text) : text;
-  }
+  // The one place that decides what is shaped: a label's own word, never its letters.
+  std::string displayText(const TextLabel& label) { return label.displayForm ? label.text : shaper.shape(label.text); }
 
   TextLayout layoutAt(const std::string& text, int size, bool bold, float boxW, float boxH) {
     TextLayout out;
@@ -718,10 +766,11 @@ struct TextRenderer::Impl {
     metrics(text, size, bold, out.ascent, out.lineHeight);
     const int maxWidth = boxW > 0 ? clampToInt(std::floor(boxW + 0.5f), 0.0f, kMaxBoxWidth) : 0;
     bool overflow = false;
+    const bool shortLabel = boxH > 0 && boxH < 4.0f * static_cast<float>(out.lineHeight);
     for (size_t b = 0;;) {
       const size_t e = text.find('\n', b);
       const std::string par = text.substr(b, e == std::string::npos ? std::string::npos : e - b);
-      for (std::string& line : breakParagraph(par, maxWidth, size, bold, overflow))
+      for (std::string& line : breakParagraph(par, maxWidth, size, bold, shortLabel, overflow))
         out.lines.push_back({std::move(line), 0});
       if (e == std::string::npos) break;
       b = e + 1;
@@ -736,7 +785,7 @@ struct TextRenderer::Impl {
   }
 
   TextLayout layout(const TextLabel& label, float boxW, float boxH) {
-    const std::string text = displayText(label.text);
+    const std::string text = displayText(label);
     if (!label.bestFit)
       return layoutAt(text, clampToInt(std::round(label.size), 1.0f, kMaxFontSize), label.bold, boxW, boxH);
     int lo = clampToInt(std::ceil(label.minSize), 1.0f, kMaxFontSize);
@@ -897,7 +946,7 @@ bool TextRenderer::covers(const std::string& utf8, std::string* missing) {
   if (missing) missing->clear();
   bool ok = true;
   auto check = [&](const std::string& text) {
-    std::vector<CodePoint> cps = decode(text);
+    std::vector<CodePoint> cps = codePoints(text);
     int last = USCRIPT_LATIN;
     for (const CodePoint& cp : cps) {
       int g = scriptGroup(cp.c);
@@ -927,9 +976,9 @@ void TextRenderer::quads(const TextLabel& label, const Rect& rect, std::vector<T
   key.assign(label.text);
   key += sep;
   char buf[160];
-  std::snprintf(buf, sizeof buf, "%.2f%c%.2f%c%.2f%c%.2f%c%.2f%c%d%d%d", rect.w, sep, rect.h, sep, label.size,
+  std::snprintf(buf, sizeof buf, "%.2f%c%.2f%c%.2f%c%.2f%c%.2f%c%d%d%d%d", rect.w, sep, rect.h, sep, label.size,
                 sep, label.minSize, sep, label.maxSize, sep, label.bestFit ? 1 : 0, label.bold ? 1 : 0,
-                static_cast<int>(hanFace_));
+                static_cast<int>(hanFace_), label.displayForm ? 1 : 0);
   key += buf;
   auto& entry = impl_->layouts[key];
   if (entry.layout.size == 0) {

@@ -75,9 +75,9 @@ class TextRenderer {
   void setLanguage(const std::string& languageKey);
 
   // Best fit and line breaking of a label in a box of width x height reference pixels
-  // (a width or height of 0 or less is unbounded). Logical-order Arabic is shaped first.
+  // (a width or height of 0 or less is unbounded). A label not in display form is shaped first.
   TextLayout layout(const TextLabel& label, float width, float height);
-  // The lines a text breaks into at `width` with font size `size` (no best fit).
+  // The lines a logical-order text breaks into at `width` with font size `size` (no best fit).
   std::vector<std::string> lines(const std::string& text, float width, float size, bool bold = false);
 
   // Whether every character is drawn by some font of the chain; the missing ones as

@@ -7,24 +7,13 @@
 #include "app/app.h"
 #include "localization/language_key.h"
 #include "platform/json_file.h"
+#include "support/shipped_texts.h"
 #include "platform/text_renderer.h"
 
 namespace ct {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Visits every string of a JSON document with the language key it sits under, if any.
-template <class F>
-void eachString(const Json& j, const std::string& language, F&& f) {
-  if (j.is_string()) {
-    f(j.get<std::string>(), language);
-  } else if (j.is_array()) {
-    for (auto& x : j) eachString(x, language, f);
-  } else if (j.is_object()) {
-    for (auto& [k, v] : j.items()) eachString(v, parseLanguageKey(k) ? k : language, f);
-  }
-}
 
 TEST(ShippedTexts, EveryCharacterHasAGlyph) {
   const fs::path root = CT_SOURCE_DIR;
@@ -34,7 +23,7 @@ TEST(ShippedTexts, EveryCharacterHasAGlyph) {
     for (auto& e : fs::recursive_directory_iterator(root / dir)) {
       if (e.path().extension() != ".json") continue;
       Json doc = readJsonFile(e.path().string());
-      eachString(doc, "English", [&](const std::string& text, const std::string& language) {
+      testing::eachString(doc, "English", [&](const std::string& text, const std::string& language) {
         ++texts;
         std::string missing;
         if (!fontCovers(text, language, &missing))

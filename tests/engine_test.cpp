@@ -159,10 +159,20 @@ TEST(ProgrammerTest, LanguagesSwitchMidTestArabicIsShapedAndJapaneseSetsSize25) 
     Rig j("Test1", lang);
     EXPECT_EQ(j.t->AnswerTextBird->findLabel()->minSize, 25.0f) << lang;
   }
-  // Without a shaper in this rig the display form equals the text; the counter is never shaped.
+  // Arabic: question and result shaped from the stored texts, once, in every frame; the counter
+  // never. Question 2 holds a hamza, which the display form keeps in its base form.
   r.app.settings.set("Language", "Arabian");
-  r.frame();
-  EXPECT_EQ(r.text(r.t->TextInt), "3/20");
+  const int ar = index(LanguageKey::Arabian);
+  for (int i = 0; i < 2; ++i) {
+    r.frame();
+    EXPECT_EQ(r.text(r.t->TextInt), "3/20");
+    EXPECT_FALSE(r.t->TextInt->findLabel()->displayForm);
+    EXPECT_EQ(r.text(r.t->TextQuestion), r.app.shaper.shape(r.t->questions[ar][2]));
+    EXPECT_NE(r.text(r.t->TextQuestion).find("\u0621"), std::string::npos);
+    EXPECT_TRUE(r.t->TextQuestion->findLabel()->displayForm);
+    EXPECT_EQ(result->text, r.app.shaper.shape(r.t->results[ar][r.t->AA]));
+    EXPECT_TRUE(result->displayForm);
+  }
   // Stored values that are no key change nothing.
   for (const char* v : {"", "english", "Arabic"}) {
     r.app.settings.set("Language", v);

@@ -95,7 +95,7 @@ TEST(TextLayout, WrappedArabicLinesAreTheDisplayFormsOfItsLogicalLines) {
   for (const char* logical : texts)
     for (float width : {260.0f, 420.0f, 700.0f}) {
       const std::vector<std::string> w = words(logical);
-      const std::vector<std::string> lines = text.lines(shaper.shape(logical), width, 48.0f);
+      const std::vector<std::string> lines = text.lines(logical, width, 48.0f);
       ASSERT_GT(lines.size(), 1u) << width;
       // The top line holds the start of the text: line i is the display form of the i-th
       // run of logical words.

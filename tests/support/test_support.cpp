@@ -44,6 +44,7 @@ TestApp::TestApp(const std::string& dataDir, AppConfig config) {
   std::vector<std::string> problems;
   opt.config = config.firstScreen == AppConfig{}.firstScreen ? loadAppConfig(dataDir, problems) : config;
   opt.settings = &settings;
+  opt.shaper = &shaper;
   opt.echoLog = false;
   opt.drawEveryFrame = false;
   rt = std::make_unique<Runtime>(registry, opt);

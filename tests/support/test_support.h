@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/fribidi_shaper.h"
 #include "platform/runtime.h"
 #include "platform/settings_store.h"
 
@@ -36,6 +37,7 @@ struct TestApp {
 
   ClassRegistry registry;
   MemorySettingsStore settings;
+  FribidiArabicShaper shaper;  // the app's own, so Arabic labels hold what the app shows
   std::unique_ptr<Runtime> rt;
 };
 

@@ -1,0 +1,264 @@
+// What the text pipeline draws for the shipped texts: every Arabic text shaped exactly once,
+// its lines in reading order; no line that is a lone punctuation mark; Thai broken only between
+// dictionary words. Texts are laid out by the real renderer with the real shaper, in the boxes
+// of the shipped screens.
+#include <gtest/gtest.h>
+#include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/uscript.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/test_engine.h"
+#include "localization/display_text.h"
+#include "localization/language_key.h"
+#include "platform/fribidi_shaper.h"
+#include "platform/json_file.h"
+#include "support/shipped_texts.h"
+#include "platform/text_renderer.h"
+#include "platform/unicode.h"
+#include "support/test_support.h"
+
+namespace ct {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> splitBlanks(const std::string& s) {
+  std::vector<std::string> out;
+  for (size_t b = 0; b <= s.size();) {
+    size_t e = s.find(' ', b);
+    if (e == std::string::npos) e = s.size();
+    if (e > b) out.push_back(s.substr(b, e - b));
+    b = e + 1;
+  }
+  return out;
+}
+
+std::string joinWords(const std::vector<std::string>& w, size_t from, size_t to) {
+  std::string s;
+  for (size_t i = from; i < to; ++i) s += (i > from ? " " : "") + w[i];
+  return s;
+}
+
+// A line of a right-to-left text in display form; one without Arabic letters (Latin words)
+// still takes the text's direction, so the "!" of "Twitter!" is drawn at its left.
+std::string displayLine(const ArabicShaper& shaper, const std::string& logical) {
+  if (containsArabicLetters(logical)) return shaper.shape(logical);
+  const std::string mark = shaper.shape("\u0628") + " ";
+  const std::string shaped = shaper.shape(logical + " \u0628");
+  return shaped.rfind(mark, 0) == 0 ? shaped.substr(mark.size()) : shaped;
+}
+
+// Why the drawn lines are not the logical text shaped once, line by line in reading order
+// (each line the display form of the next run of logical words), or "".
+std::string arabicLinesProblem(const ArabicShaper& shaper, const std::string& logical,
+                               const std::vector<TextLine>& lines) {
+  std::vector<std::string> paragraphs;
+  for (size_t b = 0;;) {
+    const size_t e = logical.find('\n', b);
+    paragraphs.push_back(logical.substr(b, e == std::string::npos ? std::string::npos : e - b));
+    if (e == std::string::npos) break;
+    b = e + 1;
+  }
+  size_t line = 0;
+  for (const std::string& par : paragraphs) {
+    const std::vector<std::string> w = splitBlanks(par);
+    size_t at = 0;
+    while (at < w.size()) {
+      if (line >= lines.size()) return "the text ends before its last words";
+      // Blanks at either end of a line draw nothing.
+      const std::vector<std::string> drawn = splitBlanks(lines[line].text);
+      const size_t n = drawn.size();
+      const std::string expected = displayLine(shaper, joinWords(w, at, std::min(w.size(), at + n)));
+      if (n == 0 || at + n > w.size() || joinWords(drawn, 0, n) != expected)
+        return "line " + std::to_string(line + 1) + " is \"" + lines[line].text + "\", expected \"" + expected + "\"";
+      at += n;
+      ++line;
+    }
+    if (w.empty()) ++line;
+  }
+  if (line != lines.size()) return "more lines than the text has words";
+  return "";
+}
+
+bool isLonePunctuation(const std::string& line) {
+  bool mark = false;
+  for (char32_t c : decodeUtf8Lossy(line)) {
+    if (c == U' ') continue;
+    if (!u_ispunct(static_cast<UChar32>(c))) return false;
+    mark = true;
+  }
+  return mark;
+}
+
+bool holdsThai(const std::string& s) {
+  for (char32_t c : decodeUtf8Lossy(s))
+    if (scriptOf(c) == Script::Thai) return true;
+  return false;
+}
+
+// Where a line of a Thai text ends inside a dictionary word, or "": every line end must be a
+// boundary of ICU's dictionary word breaker.
+std::string thaiBreakProblem(const std::string& text, const std::vector<TextLine>& lines) {
+  UErrorCode err = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> words(icu::BreakIterator::createWordInstance(icu::Locale("th"), err));
+  if (U_FAILURE(err)) return "no ICU word breaker";
+  for (size_t b = 0, line = 0;;) {
+    const size_t e = text.find('\n', b);
+    const icu::UnicodeString par = icu::UnicodeString::fromUTF8(text.substr(b, e == std::string::npos ? std::string::npos : e - b));
+    words->setText(par);
+    int32_t at = 0;
+    // The lines of this paragraph follow each other in it, separated by blanks only.
+    while (line < lines.size()) {
+      const icu::UnicodeString l = icu::UnicodeString::fromUTF8(lines[line].text);
+      while (at < par.length() && par[at] == u' ') ++at;
+      if (par.indexOf(l, at) != at) break;
+      const int32_t end = at + l.length();
+      ++line;
+      if (end < par.length() && !words->isBoundary(end)) {
+        std::string s;
+        return "\"" + lines[line - 1].text + "\" ends inside a word (" + l.tempSubString(std::max(0, l.length() - 4)).toUTF8String(s) + "|...)";
+      }
+      at = end;
+    }
+    if (e == std::string::npos) break;
+    b = e + 1;
+  }
+  return "";
+}
+
+// A shipped text laid out in the box of a shipped label.
+struct Sample {
+  std::string where;
+  std::string language;
+  std::string logical;  // the stored text, before shaping
+  TextLabel label;      // as the app sets it
+  Rect box;
+};
+
+// Lays out samples and collects what is wrong with them, by kind, with the texts it concerns.
+struct Fixture {
+  FribidiArabicShaper shaper;
+  TextRenderer text;
+  std::vector<std::string> problems;
+  std::set<std::string> arabic, arabicWrong, lonePunctuation, thaiWrong;  // "language: text"
+  int samples = 0;
+
+  void run(const Sample& s) {
+    ++samples;
+    text.setLanguage(s.language);
+    const TextLayout l = text.layout(s.label, s.box.w, s.box.h);
+    const std::string what = s.language + ": " + s.logical;
+    auto report = [&](std::set<std::string>& kind, const std::string& p) {
+      kind.insert(what);
+      problems.push_back(s.where + " (" + s.language + "): " + p + ": " + s.logical);
+    };
+    for (const TextLine& line : l.lines)
+      if (isLonePunctuation(line.text)) report(lonePunctuation, "a line holds only \"" + line.text + "\"");
+    if (holdsThai(s.logical))
+      if (std::string p = thaiBreakProblem(s.logical, l.lines); !p.empty()) report(thaiWrong, p);
+    if (s.language == "Arabian" && containsArabicLetters(s.logical)) {
+      arabic.insert(what);
+      if (std::string p = arabicLinesProblem(shaper, s.logical, l.lines); !p.empty()) report(arabicWrong, p);
+    }
+  }
+
+  void report(size_t most = 30) {
+    if (problems.empty()) return;
+    ADD_FAILURE() << arabicWrong.size() << " of " << arabic.size() << " Arabic texts drawn wrong, "
+                  << lonePunctuation.size() << " texts with a lone punctuation line, " << thaiWrong.size()
+                  << " Thai texts broken inside a word, in " << samples << " layouts";
+    for (size_t i = 0; i < problems.size() && i < most; ++i) ADD_FAILURE() << problems[i];
+  }
+};
+
+// Every Arabic text the app ships (test content, interface table, string catalog, language
+// names) set on a label as the app sets it and laid out in a question box, a result box and a
+// button: each must be drawn as its logical text shaped once.
+TEST(DrawnText, EveryArabicTextIsItsLogicalTextShapedOnce) {
+  Fixture f;
+  Services services;
+  services.shaper = &f.shaper;
+  struct Box {
+    const char* name;
+    Rect rect;
+    float size, minSize;
+  } boxes[] = {{"question box", {0, 0, 840, 560}, 70, 28},
+               {"result box", {0, 0, 840, 960}, 58, 22},
+               {"button", {0, 0, 700, 170}, 60, 24},
+               {"narrow box", {0, 0, 300, 0}, 48, 48}};
+  std::set<std::string> texts;
+  for (auto& e : fs::recursive_directory_iterator(fs::path(CT_SOURCE_DIR) / "content")) {
+    if (e.path().extension() != ".json") continue;
+    const std::string file = fs::relative(e.path(), CT_SOURCE_DIR).string();
+    testing::eachString(readJsonFile(e.path().string()), "", [&](const std::string& t, const std::string& language) {
+      if (language != "Arabian" || !texts.insert(t).second) return;
+      for (const Box& b : boxes) {
+        Sample s{file + " in a " + b.name, "Arabian", t, {}, b.rect};
+        s.label.size = s.label.maxSize = b.size;
+        s.label.minSize = b.minSize;
+        showText(s.label, services, LanguageKey::Arabian, t);
+        f.run(s);
+      }
+    });
+  }
+  EXPECT_GT(texts.size(), 450u);
+  EXPECT_EQ(f.arabic.size(), texts.size());
+  f.report();
+}
+
+// The labels of every shipped screen in every language, as the screen's components set them in
+// its first frames, and every question and result of a test in the labels that show them.
+TEST(DrawnText, ShippedScreensHaveNoLonePunctuationLineAndBreakThaiBetweenWords) {
+  Fixture f;
+  std::vector<std::string> screens;
+  for (auto& e : fs::directory_iterator(fs::path(CT_SOURCE_DIR) / "screens"))
+    if (e.path().extension() == ".json" && e.path().stem() != "app") screens.push_back(e.path().stem().string());
+  std::sort(screens.begin(), screens.end());
+  for (int k = 0; k < kLanguageCount; ++k) {
+    const std::string language(name(static_cast<LanguageKey>(k)));
+    testing::TestApp app;
+    app.settings.set("Language", language);
+    for (const std::string& screen : screens) {
+      if (!app.rt->start(screen)) {
+        ADD_FAILURE() << screen << " does not start";
+        continue;
+      }
+      for (int i = 0; i < 2; ++i) app.rt->frame(1.0f / 60.0f);
+      for (const auto& o : app.screen().objects()) {
+        if (!o->label || !o->activeInHierarchy() || o->label->text.empty()) continue;
+        f.run({screen + "/" + o->path(), language, o->label->text, *o->label, o->screenRect()});
+      }
+      // Every text a test shows, in the label it shows it in.
+      for (const auto& o : app.screen().objects())
+        for (Component* c : o->components) {
+          auto* engine = dynamic_cast<TestEngine*>(c);
+          if (!engine) continue;
+          auto each = [&](Object* target, const std::vector<std::string>& all, const char* what) {
+            TextLabel* label = target ? target->findLabel() : nullptr;
+            if (!label) return;
+            for (size_t n = 0; n < all.size(); ++n) {
+              if (all[n].empty()) continue;
+              Sample s{screen + " " + what + " " + std::to_string(n), language, all[n], *label, target->screenRect()};
+              showText(s.label, app.rt->services(), static_cast<LanguageKey>(k), all[n]);
+              f.run(s);
+            }
+          };
+          each(engine->TextQuestion, engine->questions[k], "question");
+          each(engine->AnswerTextBird, engine->results[k], "result");
+        }
+    }
+  }
+  EXPECT_GT(f.samples, 20000);
+  f.report();
+}
+
+}  // namespace
+}  // namespace ct
