@@ -259,3 +259,94 @@ TEST(SdlFrontEnd, PicturesAreFoundInTheDataFolder) {
 
 }  // namespace
 }  // namespace ct
+
+namespace ct {
+namespace {
+
+int widthOf(TextRenderer& text, const std::string& s, float size = 48.0f) {
+  TextLabel l;
+  l.text = s;
+  l.bestFit = false;
+  l.size = size;
+  return text.layout(l, 0, 0).lines.at(0).width;
+}
+
+TEST(TextLayout, AShapedLabelIsDrawnAsItStandsAndALogicalOneIsShapedOnce) {
+  FribidiArabicShaper shaper;
+  TextRenderer text;
+  // The hamza of "قراءة" stays in its base form in the display form.
+  const std::string logical = "هل تحب قراءة الكتب المملة ؟";
+  const std::string shaped = shaper.shape(logical);
+  ASSERT_NE(shaped.find("\u0621"), std::string::npos);
+  TextLabel label;
+  label.bestFit = false;
+  label.text = shaped;
+  label.displayForm = true;
+  ASSERT_EQ(text.layout(label, 0, 0).lines.size(), 1u);
+  EXPECT_EQ(text.layout(label, 0, 0).lines[0].text, shaped);
+  label.setText(logical);
+  EXPECT_FALSE(label.displayForm);
+  EXPECT_EQ(text.layout(label, 0, 0).lines[0].text, shaped);
+  // The app's helper shapes once and says so; without a shaper the renderer shapes.
+  Services services;
+  services.shaper = &shaper;
+  TextLabel shown;
+  showArabic(shown, services, logical);
+  EXPECT_EQ(shown.text, shaped);
+  EXPECT_TRUE(shown.displayForm);
+  showArabic(shown, Services{}, logical);
+  EXPECT_EQ(shown.text, logical);
+  EXPECT_FALSE(shown.displayForm);
+}
+
+// A mark set off by a blank ("word ?", "word ।", "word ؟") goes with the word before it, an
+// opening one with the word after it: the box is one mark too narrow for the whole text.
+TEST(TextLayout, NoLineIsALonePunctuationMark) {
+  FribidiArabicShaper shaper;
+  TextRenderer text;
+  struct Case {
+    std::string text, withoutMark;
+    bool arabic;
+  } cases[] = {
+      {"आप एक अच्छे वैज्ञानिक बन सकते हैं ।", "आप एक अच्छे वैज्ञानिक बन सकते हैं", false},
+      {"Voulez-vous devenir programmeur ?", "Voulez-vous devenir programmeur", false},
+      {"« Bonjour tout le monde »", "« Bonjour tout le monde", false},
+      {"هل تحب قراءة الكتب المملة ؟", "هل تحب قراءة الكتب المملة", true},
+  };
+  for (const Case& c : cases) {
+    TextLabel label;
+    label.bestFit = false;
+    label.text = c.text;
+    const float box = static_cast<float>(widthOf(text, c.arabic ? shaper.shape(c.withoutMark) : c.withoutMark) + 2);
+    const TextLayout l = text.layout(label, box, 0);
+    ASSERT_EQ(l.lines.size(), 2u) << c.text;
+    const std::vector<std::string> last = words(l.lines[1].text);
+    EXPECT_EQ(last.size(), 2u) << c.text << ": last line \"" << l.lines[1].text << "\"";
+  }
+  // Opening marks go with the word after them.
+  TextLabel label;
+  label.bestFit = false;
+  label.text = "Il a dit « oui »";
+  const TextLayout l = text.layout(label, static_cast<float>(widthOf(text, "Il a dit «") + 2), 0);
+  for (const TextLine& line : l.lines) EXPECT_NE(line.text.back(), '\xAB') << line.text;
+}
+
+// A short label (a heading, a button) does not end on one short word where two even lines fit;
+// a tall box (body text) keeps the greedy fill.
+TEST(TextLayout, ShortLabelsEvenOutTheirLines) {
+  TextRenderer text;
+  TextLabel label;
+  label.bestFit = false;
+  label.text = "Take the test again now";
+  const float box = static_cast<float>(widthOf(text, "Take the test again") + 2);
+  const TextLayout body = text.layout(label, box, 2000);
+  ASSERT_EQ(body.lines.size(), 2u);
+  EXPECT_EQ(body.lines[1].text, "now");
+  const TextLayout button = text.layout(label, box, 3.0f * static_cast<float>(body.lineHeight));
+  ASSERT_EQ(button.lines.size(), 2u);
+  EXPECT_EQ(button.lines[0].text, "Take the test");
+  EXPECT_EQ(button.lines[1].text, "again now");
+}
+
+}  // namespace
+}  // namespace ct

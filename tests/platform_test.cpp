@@ -12,6 +12,7 @@
 
 #include "platform/json_file.h"
 #include "platform/runtime.h"
+#include "platform/unicode.h"
 #include "platform/scenario.h"
 #include "platform/settings_store.h"
 #include "support/test_support.h"
@@ -468,6 +469,40 @@ TEST(Json, ParseErrorsGiveLineAndColumn) {
       EXPECT_EQ(std::string(e.what()).rfind(start, 0), 0u) << e.what();
     }
   }
+}
+
+}  // namespace
+}  // namespace ct
+
+namespace ct {
+namespace {
+
+TEST(Unicode, DecodesStrictlyOrWithReplacementAndKnowsEachScript) {
+  std::u32string out;
+  EXPECT_TRUE(decodeUtf8("a\u00E9\u0628\U0001F600", out));
+  EXPECT_EQ(out, U"a\u00E9\u0628\U0001F600");
+  for (const char* bad : {"\xC0\x80", "\xED\xA0\x80", "\xE0\xA4", "\xFF", "ok\x80"}) EXPECT_FALSE(decodeUtf8(bad, out)) << bad;
+  EXPECT_EQ(decodeUtf8Lossy("a\xFF" "b"), U"a\uFFFDb");
+  const std::vector<CodePoint> cps = codePoints("a\u0628c");
+  ASSERT_EQ(cps.size(), 3u);
+  EXPECT_EQ(cps[2].offset, 3u);
+  EXPECT_EQ(utf8(U'\u0621'), "\u0621");
+  const std::pair<char32_t, Script> scripts[] = {
+      {U'A', Script::Latin},       {U'\u1EA1', Script::Latin},  {U'\u0436', Script::Cyrillic}, {U'\u03B1', Script::Greek},
+      {U'\u0628', Script::Arabic}, {U'\u0621', Script::Arabic}, {U'\uFE8F', Script::ArabicForms},
+      {U'\uFEFB', Script::ArabicForms}, {U'\u061F', Script::Neutral}, {U'\u0915', Script::Devanagari},
+      {U'\u0E01', Script::Thai},   {U'\uD55C', Script::Hangul}, {U'\u30AB', Script::Kana},    {U'\u3042', Script::Kana},
+      {U'\u6F22', Script::Han},    {U'1', Script::Neutral},     {U' ', Script::Neutral},      {U'\u0301', Script::Neutral},
+      {U'\u10D0', Script::Other},
+  };
+  for (auto [c, s] : scripts) EXPECT_EQ(scriptOf(c), s) << static_cast<uint32_t>(c);
+  EXPECT_TRUE(isArabicLetter(U'\u0621'));
+  EXPECT_FALSE(isArabicLetter(U'\uFE80'));  // the hamza's display form
+  EXPECT_FALSE(isArabicLetter(U'\u061F'));
+  EXPECT_TRUE(isArabicScript(U'\u061F'));
+  EXPECT_TRUE(isArabicScript(U'\uFE80'));
+  EXPECT_TRUE(containsArabicLetters("Tavrenix \u0628"));
+  EXPECT_FALSE(containsArabicLetters("\uFE8F\uFE80 ?"));
 }
 
 }  // namespace
