@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+#include <thai/thbrk.h>
+#include <thai/thwbrk.h>
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
@@ -318,6 +320,10 @@ struct TextRenderer::Impl {
   uint64_t nextId = 1;
   std::map<std::string, std::unique_ptr<icu::BreakIterator>> lineBreakers;
   std::unique_ptr<icu::BreakIterator> graphemes;
+  struct ThaiBreakerDelete {
+    void operator()(ThBrk* b) const { th_brk_delete(b); }
+  };
+  std::unique_ptr<ThBrk, ThaiBreakerDelete> thai;
 
   // --- fonts and runs ---
 
@@ -500,6 +506,33 @@ struct TextRenderer::Impl {
     return "en";
   }
 
+  // ICU's Thai dictionary splits compounds that a reader takes as one word (เหมาะ|สม,
+  // ผู้|จัดการ); libthai's dictionary keeps more of them whole. Between two Thai characters a
+  // line may end only where both allow.
+  void keepThaiCompounds(const std::string& par, const std::vector<CodePoint>& cps, std::vector<size_t>& ends) {
+    if (!thai) thai.reset(th_brk_new(nullptr));
+    if (!thai) return;  // no dictionary: ICU's breaks stand
+    std::vector<thwchar_t> wide;
+    wide.reserve(cps.size() + 1);
+    for (const CodePoint& cp : cps) wide.push_back(static_cast<thwchar_t>(cp.c));
+    wide.push_back(0);
+    std::vector<int> pos(cps.size() + 1);
+    const int n = th_brk_wc_find_breaks(thai.get(), wide.data(), pos.data(), pos.size());
+    std::vector<bool> allowed(cps.size() + 1, false);
+    for (int i = 0; i < n; ++i)
+      if (pos[i] >= 0 && static_cast<size_t>(pos[i]) <= cps.size()) allowed[pos[i]] = true;
+    std::vector<size_t> kept;
+    for (size_t e : ends) {
+      auto at = std::lower_bound(cps.begin(), cps.end(), e,
+                                 [](const CodePoint& cp, size_t off) { return cp.offset < off; });
+      const size_t i = static_cast<size_t>(at - cps.begin());
+      const bool betweenThai = i > 0 && i < cps.size() && scriptOf(cps[i - 1].c) == Script::Thai &&
+                               scriptOf(cps[i].c) == Script::Thai;
+      if (!betweenThai || allowed[i]) kept.push_back(e);
+    }
+    ends.swap(kept);
+  }
+
   // A unit the filler places whole: a word with its trailing blanks, or one word of a
   // right-to-left line.
   struct Chunk {
@@ -606,6 +639,7 @@ struct TextRenderer::Impl {
                                             int maxWidth, int size, bool bold, bool shortLabel, bool& overflow) {
     const std::string locale = breakLocale(cps);
     std::vector<size_t> ends = boundaries(lineBreaker(locale), par);
+    if (locale == "th") keepThaiCompounds(par, cps, ends);
     if (locale == "ko") {
       // Korean wraps between words (keep-all), not between any two syllables.
       std::vector<size_t> kept;

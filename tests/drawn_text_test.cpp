@@ -3,6 +3,8 @@
 // dictionary words. Texts are laid out by the real renderer with the real shaper, in the boxes
 // of the shipped screens.
 #include <gtest/gtest.h>
+#include <thai/thbrk.h>
+#include <thai/thwbrk.h>
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -104,8 +106,32 @@ bool holdsThai(const std::string& s) {
   return false;
 }
 
-// Where a line of a Thai text ends inside a dictionary word, or "": every line end must be a
-// boundary of ICU's dictionary word breaker.
+// Word ends of a Thai paragraph by libthai's dictionary, which keeps compounds that ICU's
+// splits (เหมาะสม, ผู้จัดการ), as UTF-16 offsets.
+std::set<int32_t> libthaiBoundaries(const icu::UnicodeString& par) {
+  static ThBrk* brk = th_brk_new(nullptr);
+  std::vector<thwchar_t> wide;
+  std::vector<int32_t> utf16At;
+  for (int32_t i = 0; i < par.length(); i = par.moveIndex32(i, 1)) {
+    wide.push_back(static_cast<thwchar_t>(par.char32At(i)));
+    utf16At.push_back(i);
+  }
+  utf16At.push_back(par.length());
+  wide.push_back(0);
+  std::vector<int> pos(wide.size());
+  std::set<int32_t> out;
+  const int n = brk ? th_brk_wc_find_breaks(brk, wide.data(), pos.data(), pos.size()) : 0;
+  for (int i = 0; i < n; ++i) out.insert(utf16At[static_cast<size_t>(pos[i])]);
+  return out;
+}
+
+bool thaiAt(const icu::UnicodeString& s, int32_t i) {
+  UErrorCode err = U_ZERO_ERROR;
+  return i >= 0 && i < s.length() && uscript_getScript(s.char32At(i), &err) == USCRIPT_THAI;
+}
+
+// Where a line of a Thai text ends inside a word, or "": every line end must be a boundary of
+// ICU's dictionary word breaker and, between two Thai letters, of libthai's.
 std::string thaiBreakProblem(const std::string& text, const std::vector<TextLine>& lines) {
   UErrorCode err = U_ZERO_ERROR;
   std::unique_ptr<icu::BreakIterator> words(icu::BreakIterator::createWordInstance(icu::Locale("th"), err));
@@ -114,6 +140,7 @@ std::string thaiBreakProblem(const std::string& text, const std::vector<TextLine
     const size_t e = text.find('\n', b);
     const icu::UnicodeString par = icu::UnicodeString::fromUTF8(text.substr(b, e == std::string::npos ? std::string::npos : e - b));
     words->setText(par);
+    const std::set<int32_t> compounds = libthaiBoundaries(par);
     int32_t at = 0;
     // The lines of this paragraph follow each other in it, separated by blanks only.
     while (line < lines.size()) {
@@ -122,7 +149,8 @@ std::string thaiBreakProblem(const std::string& text, const std::vector<TextLine
       if (par.indexOf(l, at) != at) break;
       const int32_t end = at + l.length();
       ++line;
-      if (end < par.length() && !words->isBoundary(end)) {
+      const bool inside = thaiAt(par, end - 1) && thaiAt(par, end) && !compounds.count(end);
+      if (end < par.length() && (!words->isBoundary(end) || inside)) {
         std::string s;
         return "\"" + lines[line - 1].text + "\" ends inside a word (" + l.tempSubString(std::max(0, l.length() - 4)).toUTF8String(s) + "|...)";
       }
