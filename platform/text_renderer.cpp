@@ -594,27 +594,48 @@ struct TextRenderer::Impl {
     return lines;
   }
 
-  // Short labels (headings, buttons: a box of at most three lines) do not end on one short word
-  // or one character when a narrower fill gives as many lines: the narrowest such width is
-  // taken, which evens the lines out.
-  template <class Fill>
-  static std::vector<std::pair<size_t, size_t>> balance(const std::vector<Chunk>& chunks, int maxWidth,
-                                                        bool shortLabel, Fill fillAt) {
-    std::vector<std::pair<size_t, size_t>> lines = fillAt(maxWidth);
-    if (!shortLabel || lines.size() < 2) return lines;
+  // A last line of one short word or one character ("る。", "bị.", "Tra") left by the fill.
+  static bool endsShort(const std::vector<Chunk>& chunks, const std::vector<std::pair<size_t, size_t>>& lines) {
+    if (lines.size() < 2) return false;
     const auto [a, b] = lines.back();
-    size_t chars = 0;
-    for (size_t i = a; i < b; ++i) chars += codePoints(chunks[i].text.substr(0, trimmedEnd(chunks[i].text, 0, chunks[i].text.size()))).size();
-    if (b - a > 1 || chars > 3) return lines;
-    int lo = maxWidth / 2, hi = maxWidth;  // hi gives the line count wanted
-    while (hi - lo > 1) {
-      const int mid = lo + (hi - lo) / 2;
-      if (fillAt(mid).size() == lines.size())
-        hi = mid;
-      else
-        lo = mid;
+    int letters = 0;
+    for (size_t i = a; i < b; ++i) {
+      if (i > a && !chunks[i].glued) return false;  // two words
+      for (const CodePoint& cp : codePoints(chunks[i].text)) letters += u_isalnum(static_cast<UChar32>(cp.c)) ? 1 : 0;
     }
-    return fillAt(hi);
+    return letters <= 3;
+  }
+
+  // The greedy fill, then no last line of one short word where a more even break fits. A short
+  // label (a heading, a button: a box of at most three lines) takes the narrowest width that
+  // gives as many lines, which evens them all out; a longer text moves the last word of the
+  // line before down to its last line when the two fit there.
+  template <class Fill, class Measure>
+  static std::vector<std::pair<size_t, size_t>> evenFill(const std::vector<Chunk>& chunks, int maxWidth,
+                                                         bool shortLabel, Fill fillAt, Measure measure) {
+    std::vector<std::pair<size_t, size_t>> lines = fillAt(maxWidth);
+    if (!endsShort(chunks, lines)) return lines;
+    if (shortLabel) {
+      int lo = maxWidth / 2, hi = maxWidth;  // hi gives the line count wanted
+      while (hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        if (fillAt(mid).size() == lines.size())
+          hi = mid;
+        else
+          lo = mid;
+      }
+      std::vector<std::pair<size_t, size_t>> even = fillAt(hi);
+      if (!endsShort(chunks, even)) return even;
+    }
+    auto& before = lines[lines.size() - 2];
+    auto& last = lines.back();
+    size_t k = before.second - 1;
+    while (k > before.first && chunks[k].glued) --k;
+    if (k > before.first && measure(k, last.second) <= maxWidth) {
+      before.second = k;
+      last.first = k;
+    }
+    return lines;
   }
 
   // One paragraph (no '\n') broken into display lines.
@@ -685,10 +706,9 @@ struct TextRenderer::Impl {
     };
     bool ignored = false;
     std::vector<std::string> lines;
-    auto fillAt = [&](int w) {
-      return fill(chunks, w, ignored, [&](size_t x, size_t y) { return width(text(x, y), size, bold); });
-    };
-    for (auto [a, b] : balance(chunks, maxWidth, shortLabel, fillAt)) lines.push_back(text(a, b));
+    auto measure = [&](size_t x, size_t y) { return width(text(x, y), size, bold); };
+    auto fillAt = [&](int w) { return fill(chunks, w, ignored, measure); };
+    for (auto [a, b] : evenFill(chunks, maxWidth, shortLabel, fillAt, measure)) lines.push_back(text(a, b));
     return lines;
   }
 
@@ -781,11 +801,10 @@ struct TextRenderer::Impl {
       return line;
     };
     bool ignored = false;
-    auto fillAt = [&](int w) {
-      return fill(chunks, w, ignored, [&](size_t x, size_t y) { return width(visual(x, y), size, bold); });
-    };
+    auto measure = [&](size_t x, size_t y) { return width(visual(x, y), size, bold); };
+    auto fillAt = [&](int w) { return fill(chunks, w, ignored, measure); };
     std::vector<std::string> lines;
-    for (auto [a, b] : balance(chunks, maxWidth, shortLabel, fillAt)) lines.push_back(visual(a, b));
+    for (auto [a, b] : evenFill(chunks, maxWidth, shortLabel, fillAt, measure)) lines.push_back(visual(a, b));
     return lines;
   }
 

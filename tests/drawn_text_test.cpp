@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/manager_test.h"
 #include "engine/test_engine.h"
 #include "localization/display_text.h"
 #include "localization/language_key.h"
@@ -176,7 +177,7 @@ struct Fixture {
   FribidiArabicShaper shaper;
   TextRenderer text;
   std::vector<std::string> problems;
-  std::set<std::string> arabic, arabicWrong, lonePunctuation, thaiWrong;  // "language: text"
+  std::set<std::string> arabic, arabicWrong, lonePunctuation, thaiWrong, shortLast;  // "language: text"
   int samples = 0;
 
   void run(const Sample& s) {
@@ -188,6 +189,15 @@ struct Fixture {
       kind.insert(what);
       problems.push_back(s.where + " (" + s.language + "): " + p + ": " + s.logical);
     };
+    // A last line of one character, or of one short word in a script with blanks between words.
+    if (l.lines.size() >= 2) {
+      const std::string& last = l.lines.back().text;
+      int letters = 0;
+      for (char32_t c : decodeUtf8Lossy(last)) letters += u_isalnum(static_cast<UChar32>(c)) ? 1 : 0;
+      const bool blanks = s.language != "Japanese" && s.language != "Chinese" && s.language != "Thai";
+      if (letters <= 1 || (blanks && splitBlanks(last).size() == 1 && letters <= 3))
+        report(shortLast, "ends on a line of one short word \"" + last + "\"");
+    }
     for (const TextLine& line : l.lines)
       if (isLonePunctuation(line.text)) report(lonePunctuation, "a line holds only \"" + line.text + "\"");
     if (holdsThai(s.logical))
@@ -202,7 +212,8 @@ struct Fixture {
     if (problems.empty()) return;
     ADD_FAILURE() << arabicWrong.size() << " of " << arabic.size() << " Arabic texts drawn wrong, "
                   << lonePunctuation.size() << " texts with a lone punctuation line, " << thaiWrong.size()
-                  << " Thai texts broken inside a word, in " << samples << " layouts";
+                  << " Thai texts broken inside a word, " << shortLast.size()
+                  << " texts ending on one short word, in " << samples << " layouts";
     for (size_t i = 0; i < problems.size() && i < most; ++i) ADD_FAILURE() << problems[i];
   }
 };
@@ -244,7 +255,7 @@ TEST(DrawnText, EveryArabicTextIsItsLogicalTextShapedOnce) {
 
 // The labels of every shipped screen in every language, as the screen's components set them in
 // its first frames, and every question and result of a test in the labels that show them.
-TEST(DrawnText, ShippedScreensHaveNoLonePunctuationLineAndBreakThaiBetweenWords) {
+TEST(DrawnText, ShippedScreensHaveNoLonePunctuationOrShortLastLineAndBreakThaiBetweenWords) {
   Fixture f;
   std::vector<std::string> screens;
   for (auto& e : fs::directory_iterator(fs::path(CT_SOURCE_DIR) / "screens"))
@@ -264,23 +275,25 @@ TEST(DrawnText, ShippedScreensHaveNoLonePunctuationLineAndBreakThaiBetweenWords)
         if (!o->label || !o->activeInHierarchy() || o->label->text.empty()) continue;
         f.run({screen + "/" + o->path(), language, o->label->text, *o->label, o->screenRect()});
       }
-      // Every text a test shows, in the label it shows it in.
+      // Every text a test or the catalogue shows in turn, in the label it shows it in.
+      auto each = [&](Object* target, const std::vector<std::string>& all, const char* what) {
+        TextLabel* label = target ? target->findLabel() : nullptr;
+        if (!label) return;
+        for (size_t n = 0; n < all.size(); ++n) {
+          if (all[n].empty()) continue;
+          Sample s{screen + " " + what + " " + std::to_string(n), language, all[n], *label, target->screenRect()};
+          showText(s.label, app.rt->services(), static_cast<LanguageKey>(k), all[n]);
+          f.run(s);
+        }
+      };
       for (const auto& o : app.screen().objects())
         for (Component* c : o->components) {
-          auto* engine = dynamic_cast<TestEngine*>(c);
-          if (!engine) continue;
-          auto each = [&](Object* target, const std::vector<std::string>& all, const char* what) {
-            TextLabel* label = target ? target->findLabel() : nullptr;
-            if (!label) return;
-            for (size_t n = 0; n < all.size(); ++n) {
-              if (all[n].empty()) continue;
-              Sample s{screen + " " + what + " " + std::to_string(n), language, all[n], *label, target->screenRect()};
-              showText(s.label, app.rt->services(), static_cast<LanguageKey>(k), all[n]);
-              f.run(s);
-            }
-          };
-          each(engine->TextQuestion, engine->questions[k], "question");
-          each(engine->AnswerTextBird, engine->results[k], "result");
+          if (auto* engine = dynamic_cast<TestEngine*>(c)) {
+            each(engine->TextQuestion, engine->questions[k], "question");
+            each(engine->AnswerTextBird, engine->results[k], "result");
+          } else if (auto* catalogue = dynamic_cast<ManagerTest*>(c)) {
+            each(catalogue->TextNameTest, catalogue->titles[k], "title");
+          }
         }
     }
   }

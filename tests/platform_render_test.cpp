@@ -321,7 +321,7 @@ TEST(TextLayout, NoLineIsALonePunctuationMark) {
     const TextLayout l = text.layout(label, box, 0);
     ASSERT_EQ(l.lines.size(), 2u) << c.text;
     const std::vector<std::string> last = words(l.lines[1].text);
-    EXPECT_EQ(last.size(), 2u) << c.text << ": last line \"" << l.lines[1].text << "\"";
+    EXPECT_GE(last.size(), 2u) << c.text << ": last line \"" << l.lines[1].text << "\"";
   }
   // Opening marks go with the word after them.
   TextLabel label;
@@ -331,21 +331,35 @@ TEST(TextLayout, NoLineIsALonePunctuationMark) {
   for (const TextLine& line : l.lines) EXPECT_NE(line.text.back(), '\xAB') << line.text;
 }
 
-// A short label (a heading, a button) does not end on one short word where two even lines fit;
-// a tall box (body text) keeps the greedy fill.
-TEST(TextLayout, ShortLabelsEvenOutTheirLines) {
+// No text ends on a line of one short word where a better break fits: a short label (a
+// heading, a button) evens its lines out, a longer text moves a word down to its last line.
+TEST(TextLayout, NoTextEndsOnOneShortWordWhereABetterBreakFits) {
   TextRenderer text;
   TextLabel label;
   label.bestFit = false;
-  label.text = "Take the test again now";
-  const float box = static_cast<float>(widthOf(text, "Take the test again") + 2);
+  label.text = "Confirm your choice of the language now";
+  const float box = static_cast<float>(widthOf(text, "Confirm your choice of the language") + 2);
+  auto widest = [](const TextLayout& l) {
+    int w = 0;
+    for (const TextLine& line : l.lines) w = std::max(w, line.width);
+    return w;
+  };
   const TextLayout body = text.layout(label, box, 2000);
   ASSERT_EQ(body.lines.size(), 2u);
-  EXPECT_EQ(body.lines[1].text, "now");
+  EXPECT_EQ(body.lines[0].text, "Confirm your choice of the");
+  EXPECT_EQ(body.lines[1].text, "language now");
   const TextLayout button = text.layout(label, box, 3.0f * static_cast<float>(body.lineHeight));
   ASSERT_EQ(button.lines.size(), 2u);
-  EXPECT_EQ(button.lines[0].text, "Take the test");
-  EXPECT_EQ(button.lines[1].text, "again now");
+  EXPECT_EQ(words(button.lines[0].text).size() + words(button.lines[1].text).size(), 7u);
+  EXPECT_GE(words(button.lines[1].text).size(), 3u) << button.lines[1].text;
+  EXPECT_LT(widest(button), widest(body));
+  // One character: a Japanese line does not end on "る。" alone.
+  label.text = "人とすぐに打ち解けられる。";
+  const float narrow = static_cast<float>(widthOf(text, "人とすぐに打ち解けられ") + 2);
+  TextLabel ja = label;
+  const TextLayout l = text.layout(ja, narrow, 2000);
+  ASSERT_EQ(l.lines.size(), 2u);
+  EXPECT_NE(l.lines[1].text, "る。");
 }
 
 }  // namespace
