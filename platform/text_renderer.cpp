@@ -509,7 +509,7 @@ struct TextRenderer::Impl {
   // ICU's Thai dictionary splits compounds that a reader takes as one word (เหมาะ|สม,
   // ผู้|จัดการ); libthai's dictionary keeps more of them whole. Between two Thai characters a
   // line may end only where both allow.
-  void keepThaiCompounds(const std::string& par, const std::vector<CodePoint>& cps, std::vector<size_t>& ends) {
+  void keepThaiCompounds(const std::vector<CodePoint>& cps, std::vector<size_t>& ends) {
     if (!thai) thai.reset(th_brk_new(nullptr));
     if (!thai) return;  // no dictionary: ICU's breaks stand
     std::vector<thwchar_t> wide;
@@ -660,7 +660,7 @@ struct TextRenderer::Impl {
                                             int maxWidth, int size, bool bold, bool shortLabel, bool& overflow) {
     const std::string locale = breakLocale(cps);
     std::vector<size_t> ends = boundaries(lineBreaker(locale), par);
-    if (locale == "th") keepThaiCompounds(par, cps, ends);
+    if (locale == "th") keepThaiCompounds(cps, ends);
     if (locale == "ko") {
       // Korean wraps between words (keep-all), not between any two syllables.
       std::vector<size_t> kept;
