@@ -98,7 +98,7 @@ std::string textProblem(LanguageKey lang, std::string_view text, LatinWords lati
   if (isBlank(cs.front())) return "begins with a blank";
   if (isBlank(cs.back())) return "ends with a blank";
   for (char32_t c : cs)
-    if (c < 0x20 || c == 0x7F || c == 0xFFFD) return "holds a control or replacement character";
+    if (c < 0x20 || c == 0x7F || c == 0xFEFF || c == 0xFFFD) return "holds a control or replacement character";
   if (holdsMarkup(text)) return "holds markup";
   return scriptProblem(lang, text, latin);
 }

@@ -487,6 +487,7 @@ TEST(LocalizationContent, CheckFindsBrokenTexts) {
       {tableFile, cellOf(4, "Greek", "Exit"), "Greek holds a letter of another script ('E')"},
       {tableFile, cellOf(13, "Chinese", "前往 Twitter"), "Chinese holds a letter of another script ('T')"},
       {tableFile, cellOf(7, "Arabian", "ﺍﻟﻠﻐﺔ"), "Arabian holds Arabic presentation forms"},
+      {tableFile, cellOf(4, "Greek", "\uFEFFΈξοδος"), "Greek holds a control or replacement character"},
       {tableFile, cellOf(32, "Swedish", "Japp"), "row 32 \"Yes\": repeats the key of row 10 with other texts"},
       {tableFile, [](Json& t) { t["rows"].erase(33); }, "\"rows\" must hold 34 rows"},
       {tableFile, [](Json& t) { t["columns"][0] = "Dansk"; }, "column 0 must be \"Danish\""},
