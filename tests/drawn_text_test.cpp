@@ -20,6 +20,7 @@
 #include "catalogue/manager_test.h"
 #include "engine/test_engine.h"
 #include "localization/display_text.h"
+#include "localization/language.h"
 #include "localization/language_key.h"
 #include "platform/fribidi_shaper.h"
 #include "platform/json_file.h"
@@ -272,7 +273,8 @@ TEST(DrawnText, ShippedScreensHaveNoLonePunctuationOrShortLastLineAndBreakThaiBe
       }
       for (int i = 0; i < 2; ++i) app.rt->frame(1.0f / 60.0f);
       for (const auto& o : app.screen().objects()) {
-        if (!o->label || !o->activeInHierarchy() || o->label->text.empty()) continue;
+        // A display form is checked below, with the logical text its component shaped it from.
+        if (!o->label || !o->activeInHierarchy() || o->label->text.empty() || o->label->displayForm) continue;
         f.run({screen + "/" + o->path(), language, o->label->text, *o->label, o->screenRect()});
       }
       // Every text a test or the catalogue shows in turn, in the label it shows it in.
@@ -293,11 +295,15 @@ TEST(DrawnText, ShippedScreensHaveNoLonePunctuationOrShortLastLineAndBreakThaiBe
             each(engine->AnswerTextBird, engine->results[k], "result");
           } else if (auto* catalogue = dynamic_cast<ManagerTest*>(c)) {
             each(catalogue->TextNameTest, catalogue->titles[k], "title");
+          } else if (auto* localized = dynamic_cast<Language*>(c)) {
+            if (localized->MyText && localized->MyText->activeInHierarchy())
+              each(localized->MyText, {localized->texts[k]}, "label");
           }
         }
     }
   }
   EXPECT_GT(f.samples, 20000);
+  EXPECT_GT(f.arabic.size(), 450u) << "Arabic texts seen";
   f.report();
 }
 
