@@ -1,7 +1,7 @@
 // What the text pipeline draws for the shipped texts: every Arabic text shaped exactly once,
-// its lines in reading order; no line that is a lone punctuation mark; Thai broken only between
-// dictionary words. Texts are laid out by the real renderer with the real shaper, in the boxes
-// of the shipped screens.
+// its lines in reading order; no line that is a lone punctuation mark; no last line of one short
+// word; Thai broken only between dictionary words. Texts are laid out by the real renderer with
+// the real shaper, in the boxes of the shipped screens.
 #include <gtest/gtest.h>
 #include <thai/thbrk.h>
 #include <thai/thwbrk.h>
@@ -11,7 +11,7 @@
 #include <unicode/uscript.h>
 
 #include <filesystem>
-#include <map>
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -24,9 +24,9 @@
 #include "localization/language_key.h"
 #include "platform/fribidi_shaper.h"
 #include "platform/json_file.h"
-#include "support/shipped_texts.h"
 #include "platform/text_renderer.h"
 #include "platform/unicode.h"
+#include "support/shipped_texts.h"
 #include "support/test_support.h"
 
 namespace ct {
@@ -220,8 +220,8 @@ struct Fixture {
 };
 
 // Every Arabic text the app ships (test content, interface table, string catalog, language
-// names) set on a label as the app sets it and laid out in a question box, a result box and a
-// button: each must be drawn as its logical text shaped once.
+// names) set on a label as the app sets it and laid out in a question box, a result box, a
+// button and a narrow box: each must be drawn as its logical text shaped once.
 TEST(DrawnText, EveryArabicTextIsItsLogicalTextShapedOnce) {
   Fixture f;
   Services services;
@@ -255,7 +255,8 @@ TEST(DrawnText, EveryArabicTextIsItsLogicalTextShapedOnce) {
 }
 
 // The labels of every shipped screen in every language, as the screen's components set them in
-// its first frames, and every question and result of a test in the labels that show them.
+// its first frames, and every text a test, the catalogue or a Language label shows in turn, in
+// the label that shows it.
 TEST(DrawnText, ShippedScreensHaveNoLonePunctuationOrShortLastLineAndBreakThaiBetweenWords) {
   Fixture f;
   std::vector<std::string> screens;
