@@ -1,6 +1,7 @@
 // The drawing side of the platform: Arabic display forms, line breaking of every script, font
 // coverage of every interface language, the raster cache, capture and the locale mapping.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -229,7 +230,7 @@ TEST(SdlFrontEnd, CaptureWritesAPngOrReportsFailure) {
   SdlFrontEnd fe;
   TestScreen t;
   fe.draw(t.screen, AdOverlay{true});
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "careertests-render-test";
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("careertests-render-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "frame.png").string();
   ASSERT_TRUE(fe.capture(path));
@@ -243,7 +244,7 @@ TEST(SdlFrontEnd, CaptureWritesAPngOrReportsFailure) {
 }
 
 TEST(SdlFrontEnd, PicturesAreFoundInTheDataFolder) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "careertests-picture-test";
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("careertests-picture-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "dot.svg") << "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'>"
                                     "<rect width='8' height='8' fill='#fff'/></svg>";
