@@ -1,5 +1,7 @@
 #include "localization/language.h"
 
+#include <nlohmann/json.hpp>
+
 #include "localization/display_text.h"
 #include "localization/string_catalog.h"
 #include "localization/ui_text_table.h"

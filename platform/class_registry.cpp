@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/screen.h"
 
 namespace ct {
@@ -11,6 +13,35 @@ Object* LoadContext::resolveObject(const Json& v) const {
   Object* o = screen->find(v.get<std::string>());
   if (!o) throw ConfigError("no object '" + v.get<std::string>() + "' on this screen");
   return o;
+}
+
+bool isNull(const Json& v) { return v.is_null(); }
+
+size_t arrayLength(const Json& v) {
+  if (!v.is_array()) throw ConfigError("expected an array");
+  return v.size();
+}
+
+const Json& arrayElement(const Json& v, size_t i) { return v[i]; }
+
+void FieldTraits<int32_t>::apply(int32_t& f, const Json& v, LoadContext&) {
+  if (!v.is_number_integer()) throw ConfigError("expected an integer");
+  f = v.get<int32_t>();
+}
+
+void FieldTraits<float>::apply(float& f, const Json& v, LoadContext&) {
+  if (!v.is_number()) throw ConfigError("expected a number");
+  f = v.get<float>();
+}
+
+void FieldTraits<bool>::apply(bool& f, const Json& v, LoadContext&) {
+  if (!v.is_boolean()) throw ConfigError("expected true or false");
+  f = v.get<bool>();
+}
+
+void FieldTraits<std::string>::apply(std::string& f, const Json& v, LoadContext&) {
+  if (!v.is_string()) throw ConfigError("expected a string");
+  f = v.get<std::string>();
 }
 
 std::string FieldTraits<float>::text(const float& f) {

@@ -14,7 +14,9 @@
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+// Only the declaration of the JSON type: the library itself stays in the .cpp files that read
+// values, so that a component header costs little to compile.
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/component.h"
 #include "platform/geometry.h"
@@ -48,40 +50,33 @@ struct Checker {
   }
 };
 
+// Reading a configuration value without the JSON library in this header (class_registry.cpp).
+bool isNull(const Json& v);
+size_t arrayLength(const Json& v);  // throws ConfigError unless v is an array
+const Json& arrayElement(const Json& v, size_t i);
+
 // Conversions of one field type from configuration and to text (for scenarios).
 template <class T, class = void>
 struct FieldTraits;
 
 template <>
 struct FieldTraits<int32_t> {
-  static void apply(int32_t& f, const Json& v, LoadContext&) {
-    if (!v.is_number_integer()) throw ConfigError("expected an integer");
-    f = v.get<int32_t>();
-  }
+  static void apply(int32_t& f, const Json& v, LoadContext&);
   static std::string text(const int32_t& f) { return std::to_string(f); }
 };
 template <>
 struct FieldTraits<float> {
-  static void apply(float& f, const Json& v, LoadContext&) {
-    if (!v.is_number()) throw ConfigError("expected a number");
-    f = v.get<float>();
-  }
+  static void apply(float& f, const Json& v, LoadContext&);
   static std::string text(const float& f);
 };
 template <>
 struct FieldTraits<bool> {
-  static void apply(bool& f, const Json& v, LoadContext&) {
-    if (!v.is_boolean()) throw ConfigError("expected true or false");
-    f = v.get<bool>();
-  }
+  static void apply(bool& f, const Json& v, LoadContext&);
   static std::string text(const bool& f) { return f ? "true" : "false"; }
 };
 template <>
 struct FieldTraits<std::string> {
-  static void apply(std::string& f, const Json& v, LoadContext&) {
-    if (!v.is_string()) throw ConfigError("expected a string");
-    f = v.get<std::string>();
-  }
+  static void apply(std::string& f, const Json& v, LoadContext&);
   static std::string text(const std::string& f) { return f; }
 };
 template <>
@@ -92,7 +87,7 @@ struct FieldTraits<Color> {
 template <>
 struct FieldTraits<Object*> {
   static void apply(Object*& f, const Json& v, LoadContext& ctx) {
-    f = v.is_null() ? nullptr : ctx.resolveObject(v);
+    f = isNull(v) ? nullptr : ctx.resolveObject(v);
   }
   static std::string text(Object* const& f);
 };
@@ -100,7 +95,7 @@ struct FieldTraits<Object*> {
 template <class T>
 struct FieldTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static void apply(T*& f, const Json& v, LoadContext& ctx) {
-    if (v.is_null()) {
+    if (isNull(v)) {
       f = nullptr;
       return;
     }
@@ -113,11 +108,11 @@ struct FieldTraits<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 template <class T>
 struct FieldTraits<std::vector<T>> {
   static void apply(std::vector<T>& f, const Json& v, LoadContext& ctx) {
-    if (!v.is_array()) throw ConfigError("expected an array");
-    f.assign(v.size(), T{});
-    for (size_t i = 0; i < v.size(); ++i) {
+    const size_t n = arrayLength(v);
+    f.assign(n, T{});
+    for (size_t i = 0; i < n; ++i) {
       try {
-        FieldTraits<T>::apply(f[i], v[i], ctx);
+        FieldTraits<T>::apply(f[i], arrayElement(v, i), ctx);
       } catch (const ConfigError& e) {
         throw ConfigError("[" + std::to_string(i) + "]: " + e.what());
       }
