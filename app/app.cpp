@@ -9,9 +9,11 @@
 #include <memory>
 #include <type_traits>
 
+#include "app/data_location.h"
 #include "catalogue/register_types.h"
 #include "engine/register_types.h"
 #include "localization/register_types.h"
+#include "platform/data_folder.h"
 #include "platform/fribidi_shaper.h"
 #include "platform/json_file.h"
 #include "platform/runtime.h"
@@ -33,9 +35,19 @@ void registerAllTypes(ClassRegistry& registry) {
   register_catalogue_types(registry);
 }
 
-std::string dataDirectory() {
-  const char* env = std::getenv("CT_DATA_DIR");
-  return env && *env ? env : CT_SOURCE_DIR;
+std::optional<std::string> dataDirectory() {
+  auto env = [](const char* name) { return std::getenv(name); };
+  const auto candidates = dataFolderCandidates(env, executablePath());
+  if (auto dir = findDataFolder(candidates)) return dir;
+  if (const char* named = env("CT_DATA_DIR"); named && *named) {
+    std::cerr << "careertests: CT_DATA_DIR " << named << " holds no " << kDataMarker << "\n";
+    return std::nullopt;
+  }
+  std::string tried;
+  for (auto& c : candidates) tried += (tried.empty() ? "" : ", ") + c;
+  std::cerr << "careertests: no data folder (one that holds " << kDataMarker << ") in " << tried
+            << "; name one with CT_DATA_DIR\n";
+  return std::nullopt;
 }
 
 AppConfig loadAppConfig(const std::string& dataDir, std::vector<std::string>& problems) {
@@ -149,14 +161,15 @@ int runMain(int argc, char** argv) {
     } else if (a == "--check" || a == "--list-screens") {
       ClassRegistry registry;
       registerAllTypes(registry);
-      const std::string dir = dataDirectory();
+      const auto dir = dataDirectory();
+      if (!dir) return 2;
       if (a == "--list-screens") {
-        for (auto& n : ScreenLoader(registry, dir, nullptr).screenNames()) std::cout << n << "\n";
+        for (auto& n : ScreenLoader(registry, *dir, nullptr).screenNames()) std::cout << n << "\n";
         return 0;
       }
-      auto problems = checkConfiguration(registry, dir);
-      for (auto& p : problems) std::cerr << p << "\n";
-      if (problems.empty()) std::cout << "configuration OK\n";
+      auto problems = checkConfiguration(registry, *dir);
+      for (auto& p : problems) std::cerr << inDataFolder(*dir, p) << "\n";
+      if (problems.empty()) std::cout << "configuration OK (" << *dir << ")\n";
       return problems.empty() ? 0 : 1;
     } else {
       std::cerr << "careertests: unknown option '" << a << "' (see --help)\n";
@@ -174,12 +187,14 @@ int runMain(int argc, char** argv) {
 
   ClassRegistry registry;
   registerAllTypes(registry);
-  const std::string dir = dataDirectory();
+  const auto found = dataDirectory();
+  if (!found) return 2;
+  const std::string dir = *found;
   std::vector<std::string> problems;
   RuntimeOptions opt;
   opt.dataDir = dir;
   opt.config = loadAppConfig(dir, problems);
-  for (auto& p : problems) std::cerr << p << "\n";
+  for (auto& p : problems) std::cerr << inDataFolder(dir, p) << "\n";
   if (!problems.empty()) return 2;
   if (!screen.empty()) opt.config.firstScreen = screen;
 

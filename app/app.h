@@ -1,6 +1,7 @@
 // Wiring of the app: every module's component classes, the app settings and the command line.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,9 @@
 namespace ct {
 
 void registerAllTypes(ClassRegistry& registry);
-// The folder that holds screens/, content/ and assets/ ($CT_DATA_DIR, else the source tree).
-std::string dataDirectory();
+// The folder that holds screens/, content/ and assets/ (see data_location.h); none, with one
+// line on stderr that names every folder looked in, when there is none.
+std::optional<std::string> dataDirectory();
 // Reads screens/app.json; problems are appended as "FILE: message" lines.
 AppConfig loadAppConfig(const std::string& dataDir, std::vector<std::string>& problems);
 // Validates every screen and content file; one line per problem.

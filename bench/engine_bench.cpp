@@ -18,7 +18,7 @@ struct Bench {
   explicit Bench(const std::string& language) {
     registerAllTypes(registry);
     RuntimeOptions o;
-    o.dataDir = dataDirectory();
+    o.dataDir = dataDirectory().value();
     std::vector<std::string> problems;
     o.config = loadAppConfig(o.dataDir, problems);
     o.settings = &settings;

@@ -1,9 +1,9 @@
 #include "catalogue/catalogue_content.h"
 
 #include <filesystem>
-#include <map>
 
 #include "localization/text_rules.h"
+#include "platform/data_folder.h"
 #include "platform/json_file.h"
 
 namespace ct {
@@ -38,10 +38,7 @@ std::vector<std::string> textList(const nlohmann::ordered_json& doc, const char*
 
 template <class T>
 std::shared_ptr<const T> cached(const std::string& dataDir) {
-  static std::map<std::string, std::shared_ptr<const T>> cache;  // main thread only
-  auto& slot = cache[dataDir];
-  if (!slot) slot = std::make_shared<const T>(T::load(dataDir));
-  return slot;
+  return DataCache::get<T>(dataDir, T::kFile, [&] { return T::load(dataDir); });
 }
 
 }  // namespace

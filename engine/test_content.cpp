@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
-#include <map>
 
+#include "platform/data_folder.h"
 #include "platform/json_file.h"
 
 namespace ct {
@@ -62,13 +62,10 @@ std::shared_ptr<TestContent> parse(const nlohmann::ordered_json& doc, const std:
 std::shared_ptr<const TestContent> loadTestContent(const std::string& dataDir, const std::string& file,
                                                    std::string* error) {
   // One run reads each file once; a screen visited again shares what was read.
-  static std::map<std::string, std::shared_ptr<const TestContent>> cache;
-  const std::string path = (std::filesystem::path(dataDir) / file).string();
-  if (auto it = cache.find(path); it != cache.end()) return it->second;
   try {
-    auto c = parse(readJsonFile(path, file), file);
-    cache[path] = c;
-    return c;
+    return DataCache::get<TestContent>(dataDir, file, [&] {
+      return std::move(*parse(readJsonFile((std::filesystem::path(dataDir) / file).string(), file), file));
+    });
   } catch (const JsonFileError& e) {
     if (error) *error = e.what();
   } catch (const std::exception& e) {

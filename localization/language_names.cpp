@@ -1,8 +1,8 @@
 #include "localization/language_names.h"
 
 #include <filesystem>
-#include <map>
 
+#include "platform/data_folder.h"
 #include "platform/json_file.h"
 
 namespace ct {
@@ -30,10 +30,7 @@ LanguageNames loadLanguageNames(const std::string& dataDir) {
 }
 
 std::shared_ptr<const LanguageNames> sharedLanguageNames(const std::string& dataDir) {
-  static std::map<std::string, std::shared_ptr<const LanguageNames>> cache;  // main thread only
-  auto& slot = cache[dataDir];
-  if (!slot) slot = std::make_shared<const LanguageNames>(loadLanguageNames(dataDir));
-  return slot;
+  return DataCache::get<LanguageNames>(dataDir, kLanguageNamesFile, [&] { return loadLanguageNames(dataDir); });
 }
 
 }  // namespace ct

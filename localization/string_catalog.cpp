@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/class_registry.h"
+#include "platform/data_folder.h"
 #include "platform/json_file.h"
 
 namespace ct {
@@ -57,10 +58,7 @@ StringCatalog StringCatalog::load(const std::string& dataDir) {
 }
 
 std::shared_ptr<const StringCatalog> StringCatalog::shared(const std::string& dataDir) {
-  static std::map<std::string, std::shared_ptr<const StringCatalog>> cache;  // main thread only
-  auto& slot = cache[dataDir];
-  if (!slot) slot = std::make_shared<const StringCatalog>(load(dataDir));
-  return slot;
+  return DataCache::get<StringCatalog>(dataDir, kFolder, [&] { return load(dataDir); });
 }
 
 const StringCatalog::Entry* StringCatalog::find(const std::string& english) const {

@@ -1,8 +1,8 @@
 #include "localization/ui_text_table.h"
 
 #include <filesystem>
-#include <map>
 
+#include "platform/data_folder.h"
 #include "platform/json_file.h"
 
 namespace ct {
@@ -51,23 +51,7 @@ UiTextTable UiTextTable::load(const std::string& dataDir) {
 }
 
 std::shared_ptr<const UiTextTable> UiTextTable::shared(const std::string& dataDir) {
-  struct Loaded {
-    std::shared_ptr<const UiTextTable> table;
-    std::string error;
-  };
-  static std::map<std::string, Loaded> cache;  // one thread runs the app; no lock needed
-  auto it = cache.find(dataDir);
-  if (it == cache.end()) {
-    Loaded l;
-    try {
-      l.table = std::make_shared<const UiTextTable>(load(dataDir));
-    } catch (const UiTextTableError& e) {
-      l.error = e.what();
-    }
-    it = cache.emplace(dataDir, std::move(l)).first;
-  }
-  if (!it->second.table) throw UiTextTableError(it->second.error);
-  return it->second.table;
+  return DataCache::get<UiTextTable>(dataDir, kFile, [&] { return load(dataDir); });
 }
 
 int UiTextTable::match(const std::string& english) const {

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "platform/data_folder.h"
+
 namespace ct {
 
 Runtime::Runtime(const ClassRegistry& registry, RuntimeOptions options)
@@ -44,7 +46,7 @@ void Runtime::endScreen() {
 bool Runtime::start(const std::string& name) {
   LoadResult r = loader_.load(name);
   if (!r.screen) {
-    for (auto& e : r.errors) logOnce(e);
+    for (auto& e : r.errors) logOnce(inDataFolder(options_.dataDir, e));
     return false;
   }
   endScreen();

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "app/app.h"
+#include "app/data_location.h"
 #include "localization/language_key.h"
 #include "platform/json_file.h"
 #include "support/shipped_texts.h"
@@ -41,6 +43,45 @@ TEST(ShippedTexts, TheConfigurationCheckPasses) {
   registerAllTypes(registry);
   auto problems = checkConfiguration(registry, CT_SOURCE_DIR);
   for (auto& p : problems) ADD_FAILURE() << p;
+}
+
+TEST(DataFolder, CandidatesComeInOrderAndTheFirstWithTheDataWins) {
+  using Env = std::map<std::string, std::string>;
+  const std::string share = (fs::path("/opt/ct/bin") / CT_INSTALL_DATA_FROM_BIN).lexically_normal().string();
+  struct Case {
+    Env env;
+    std::string executable;
+    std::vector<std::string> candidates;
+  } cases[] = {
+      {{{"CT_DATA_DIR", "/data"}, {"HOME", "/home/u"}}, "/opt/ct/bin/careertests", {"/data"}},
+      {{{"HOME", "/home/u"}},
+       "/opt/ct/bin/careertests",
+       {"/opt/ct/bin", share, "/home/u/.local/share/careertests", "/usr/local/share/careertests",
+        "/usr/share/careertests"}},
+      // Relative XDG entries are ignored; empty ones mean the default.
+      {{{"CT_DATA_DIR", ""}, {"XDG_DATA_HOME", "/x"}, {"XDG_DATA_DIRS", "/a:rel/b:/c"}},
+       "/opt/ct/bin/careertests",
+       {"/opt/ct/bin", share, "/x/careertests", "/a/careertests", "/c/careertests"}},
+      {{{"XDG_DATA_HOME", "rel"}, {"XDG_DATA_DIRS", ""}},
+       "",
+       {"/usr/local/share/careertests", "/usr/share/careertests"}},
+  };
+  for (const Case& c : cases) {
+    auto env = [&](const char* name) -> const char* {
+      auto it = c.env.find(name);
+      return it == c.env.end() ? nullptr : it->second.c_str();
+    };
+    EXPECT_EQ(dataFolderCandidates(env, c.executable), c.candidates) << c.executable;
+  }
+
+  // A build-tree binary (this test's own) runs on its sources, after the folders beside it.
+  auto none = [](const char*) -> const char* { return nullptr; };
+  const auto own = dataFolderCandidates(none, executablePath());
+  ASSERT_GE(own.size(), 3u);
+  EXPECT_EQ(own[2], CT_SOURCE_DIR);
+  EXPECT_EQ(findDataFolder(own), CT_SOURCE_DIR);
+  EXPECT_EQ(findDataFolder({"/nonexistent", CT_SOURCE_DIR "/screens", CT_SOURCE_DIR}), CT_SOURCE_DIR);
+  EXPECT_EQ(findDataFolder({"/nonexistent"}), std::nullopt);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/data_folder.h"
 #include "platform/json_file.h"
 #include "platform/runtime.h"
 #include "platform/unicode.h"
@@ -453,6 +454,43 @@ TEST(Scenario, HostileFilesStopWithTheirLineAndExitTwo) {
     if (*c.report) EXPECT_EQ(err.str().rfind(path + c.report, 0), 0u) << what << "\ngot: " << err.str();
     else EXPECT_EQ(err.str(), "") << what;
   }
+}
+
+TEST(DataCache, EachTableIsMadeOnceAndAFailureIsKeptToo) {
+  struct Table {
+    int value;
+  };
+  int made = 0;
+  auto make = [&] { return Table{++made}; };
+  const auto a = DataCache::get<Table>("/cache-test", "a.json", make);
+  EXPECT_EQ(DataCache::get<Table>("/cache-test", "a.json", make), a);
+  EXPECT_EQ(a->value, 1);
+  EXPECT_EQ(DataCache::get<Table>("/cache-test", "b.json", make)->value, 2);   // another file
+  EXPECT_EQ(DataCache::get<Table>("/cache-other", "a.json", make)->value, 3);  // another folder
+  EXPECT_EQ(made, 3);
+
+  int tries = 0;
+  auto broken = [&]() -> Table {
+    ++tries;
+    throw std::out_of_range("bad table");
+  };
+  for (int i = 0; i < 2; ++i)
+    EXPECT_THROW(DataCache::get<Table>("/cache-test", "broken.json", broken), std::out_of_range);
+  EXPECT_EQ(tries, 1);
+}
+
+TEST(DataFolder, ProblemLinesNameTheFolder) {
+  const std::string dir = CT_SOURCE_DIR;
+  struct Case {
+    std::string dir, problem, shown;
+  } cases[] = {
+      {dir, "screens/app.json: firstScreen: expected a string", dir + "/screens/app.json: firstScreen: expected a string"},
+      {dir, "screens/app.json:2:1: syntax error", dir + "/screens/app.json:2:1: syntax error"},
+      {dir, "screens/Gone.json: no such file", dir + ": screens/Gone.json: no such file"},
+      {dir, "no screen can load", dir + ": no screen can load"},
+      {"", "screens/app.json: x", "screens/app.json: x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(inDataFolder(c.dir, c.problem), c.shown) << c.problem;
 }
 
 TEST(Json, ParseErrorsGiveLineAndColumn) {

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# An installed copy runs on its own. It is installed to a temporary prefix and moved elsewhere as
+# a whole; then, with the source and build trees out of sight where the system allows it (a
+# private mount namespace), the installed binary validates the installed data, runs a scenario
+# that draws, and names the installed folder when a file of it is broken.
+set -euo pipefail
+build=$1 source=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$tmp/first" >/dev/null
+mv "$tmp/first" "$tmp/moved"
+prefix=$tmp/moved data=$tmp/moved/share/careertests
+for f in bin/careertests share/careertests/screens/app.json share/careertests/content/ui_text_table.json \
+         share/careertests/assets/logo.svg share/applications/careertests.desktop \
+         share/icons/hicolor/scalable/apps/careertests.svg; do
+  [ -s "$prefix/$f" ] || fail "not installed: $f"
+done
+desktop-file-validate "$prefix/share/applications/careertests.desktop" || fail "invalid desktop entry"
+
+printf 'start SplashScreen\nframes 2\nexpect screen SplashScreen\ncapture %s\n' "$tmp/shot.png" >"$tmp/run.scn"
+
+# The installed binary, with no data folder named and none under the XDG folders.
+if unshare -rm true 2>/dev/null; then
+  isolate=(unshare -rm sh -c 'mount -t tmpfs none "$1" && mount -t tmpfs none "$2" && shift 2 && exec "$@"'
+           sh "$build" "$source")
+  "${isolate[@]}" test ! -e "$source/CMakeLists.txt" || fail "the source tree is still in sight"
+else
+  echo "note: no private mount namespace here, so the source tree stays in sight" >&2
+  isolate=()
+fi
+installed() {
+  env -u CT_DATA_DIR HOME="$tmp" XDG_DATA_HOME="$tmp/none" XDG_DATA_DIRS="$tmp/none" \
+    "${isolate[@]}" "$prefix/bin/careertests" "$@"
+}
+
+out=$(installed --check) || fail "--check of the installed copy: $out"
+[ "$out" = "configuration OK ($data)" ] || fail "read another folder: $out"
+installed --headless --script "$tmp/run.scn" || fail "scenario on the installed copy"
+[ -s "$tmp/shot.png" ] || fail "the installed copy drew nothing"
+
+echo '{"firstScreen": 1}' >"$data/screens/app.json"
+if err=$(installed --check 2>&1); then fail "a broken installed file passed: $err"; fi
+grep -qF "$data/screens/app.json: firstScreen: expected a string" <<<"$err" || fail "error does not name the folder: $err"
+echo "installed copy OK"
