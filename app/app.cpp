@@ -12,6 +12,7 @@
 #include "app/data_location.h"
 #include "catalogue/register_types.h"
 #include "engine/register_types.h"
+#include "localization/han_face.h"
 #include "localization/register_types.h"
 #include "platform/data_folder.h"
 #include "platform/fribidi_shaper.h"
@@ -33,6 +34,12 @@ void registerAllTypes(ClassRegistry& registry) {
   register_shell_types(registry);
   register_engine_types(registry);
   register_catalogue_types(registry);
+}
+
+void useStoredLanguageForHanText(RuntimeOptions& options) {
+  options.hanFace = [settings = options.settings] {
+    return settings ? hanFaceFor(settings->get(kLanguageSetting)) : HanFace::SC;
+  };
 }
 
 std::optional<std::string> dataDirectory() {
@@ -207,6 +214,7 @@ int runMain(int argc, char** argv) {
   if (settingsPath.empty()) settingsPath = FileSettingsStore::defaultPath();
   auto settings = std::make_unique<FileSettingsStore>(settingsPath);
   opt.settings = settings.get();
+  useStoredLanguageForHanText(opt);
 
   FribidiArabicShaper shaper;
   opt.shaper = &shaper;

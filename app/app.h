@@ -10,7 +10,11 @@
 
 namespace ct {
 
+struct RuntimeOptions;
+
 void registerAllTypes(ClassRegistry& registry);
+// Han text is drawn with the CJK face of the language stored in options.settings.
+void useStoredLanguageForHanText(RuntimeOptions& options);
 // The folder that holds screens/, content/ and assets/ (see data_location.h); none, with one
 // line on stderr that names every folder looked in, when there is none.
 std::optional<std::string> dataDirectory();

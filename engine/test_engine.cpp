@@ -3,6 +3,7 @@
 #include "engine/counter_format.h"
 #include "platform/object.h"
 #include "platform/screen.h"
+#include "shell/app_stage.h"
 #include "shell/mob_ads_simple.h"
 
 namespace ct {
@@ -152,7 +153,7 @@ void TestEngine::Final() {
   if (kind_.endWithAd)
     if (auto* ads = object().getComponent<MobAdsSimple>()) ads->VoidQ();
   hide(Q1);
-  if (kind_.writesStage) settings().set("App", "2");
+  if (kind_.writesStage) settings().set(kStageSetting, "2");
   hide(Q2);
   show(PA);
   switch (kind_.scoring) {

@@ -11,6 +11,10 @@ namespace ct {
 
 class Screen;
 
+// The face of the CJK font collection that draws Han characters (their forms differ between
+// Simplified Chinese, Japanese and Korean); the app chooses it.
+enum class HanFace { SC, JP, KR };
+
 struct InputEvent {
   enum class Type { PointerDown, PointerMove, PointerUp, Back, Secondary, Quit } type;
   float x = 0.0f, y = 0.0f;  // reference-resolution pixels (1080x1920, y down)
@@ -37,8 +41,8 @@ class FrontEnd {
   virtual bool pictureExists(const std::string& path) const = 0;
   // Real frame pacing for the window: sleeps to cap at 60 fps, returns the last frame's seconds.
   virtual float waitFrame() = 0;
-  // The stored interface language, given before each draw: it picks the CJK face (JP, KR, SC).
-  virtual void setLanguage(const std::string& /*languageKey*/) {}
+  // The face for Han text, given before each draw.
+  virtual void setHanFace(HanFace /*face*/) {}
 };
 
 }  // namespace ct

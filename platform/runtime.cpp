@@ -223,7 +223,7 @@ void Runtime::draw() {
 }
 
 void Runtime::drawOn(FrontEnd& fe) {
-  if (options_.settings) fe.setLanguage(options_.settings->get("Language"));
+  if (options_.hanFace) fe.setHanFace(options_.hanFace());
   AdOverlay overlay;
   overlay.visible = ads_.showing();
   fe.draw(*screen_, overlay);

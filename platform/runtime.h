@@ -29,6 +29,8 @@ struct RuntimeOptions {
   ArabicShaper* shaper = nullptr;     // not owned
   UrlOpener* url = nullptr;           // not owned; null = addresses are only recorded
   DeviceLanguage* deviceLanguage = nullptr;  // not owned; null = fixed English (10)
+  // The face for Han text, asked before each draw (the app knows its languages); empty = SC.
+  std::function<HanFace()> hanFace;
   bool drawEveryFrame = true;
   bool echoLog = true;
 };

@@ -293,7 +293,7 @@ SdlFrontEnd::~SdlFrontEnd() = default;
 TextRenderer& SdlFrontEnd::text() { return *s_->text; }
 void SdlFrontEnd::setSkipUnchangedFrames(bool on) { s_->skipUnchanged = on; }
 uint64_t SdlFrontEnd::framesRendered() const { return s_->rendered; }
-void SdlFrontEnd::setLanguage(const std::string& languageKey) { s_->text->setLanguage(languageKey); }
+void SdlFrontEnd::setHanFace(HanFace face) { s_->text->setHanFace(face); }
 
 void SdlFrontEnd::pollEvents(std::vector<InputEvent>& out) {
   State& s = *s_;

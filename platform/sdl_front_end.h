@@ -33,7 +33,7 @@ class SdlFrontEnd : public FrontEnd {
   bool capture(const std::string& path) override;
   bool pictureExists(const std::string& path) const override;
   float waitFrame() override;
-  void setLanguage(const std::string& languageKey) override;
+  void setHanFace(HanFace face) override;
 
   TextRenderer& text();
   // A frame whose draw list equals the last one's is not drawn again (the target keeps it).

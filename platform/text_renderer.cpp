@@ -27,12 +27,6 @@
 
 namespace ct {
 
-HanFace hanFaceForLanguage(const std::string& languageKey) {
-  if (languageKey == "Japanese") return HanFace::JP;
-  if (languageKey == "Korean") return HanFace::KR;
-  return HanFace::SC;
-}
-
 namespace {
 
 enum Family : int {
@@ -975,9 +969,9 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, bool masks)
     : impl_(std::make_unique<Impl>(renderer, masks)) {}
 TextRenderer::~TextRenderer() = default;
 
-void TextRenderer::setLanguage(const std::string& languageKey) {
-  hanFace_ = hanFaceForLanguage(languageKey);
-  impl_->han = hanFace_;
+void TextRenderer::setHanFace(HanFace face) {
+  hanFace_ = face;
+  impl_->han = face;
 }
 
 TextLayout TextRenderer::layout(const TextLabel& label, float width, float height) {
@@ -1130,9 +1124,9 @@ void blendTextMask(SDL_Surface* target, const TextMask& mask, int x, int y) {
   }
 }
 
-bool fontCovers(const std::string& utf8, const std::string& languageKey, std::string* missing) {
+bool fontCovers(const std::string& utf8, HanFace face, std::string* missing) {
   static TextRenderer* checker = new TextRenderer(nullptr);  // fonts stay open for the run
-  checker->setLanguage(languageKey);
+  checker->setHanFace(face);
   return checker->covers(utf8, missing);
 }
 

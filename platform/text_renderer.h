@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/front_end.h"
 #include "platform/geometry.h"
 #include "platform/object.h"
 
@@ -16,10 +17,6 @@ struct SDL_Surface;
 struct SDL_Texture;
 
 namespace ct {
-
-// The face of the CJK collection that draws Han characters, from the stored "Language".
-enum class HanFace { SC, JP, KR };
-HanFace hanFaceForLanguage(const std::string& languageKey);
 
 // One line as it is drawn: display order, left to right.
 struct TextLine {
@@ -71,8 +68,8 @@ class TextRenderer {
   TextRenderer(const TextRenderer&) = delete;
   TextRenderer& operator=(const TextRenderer&) = delete;
 
-  // The stored language: picks the CJK face for Han text.
-  void setLanguage(const std::string& languageKey);
+  // The CJK face for Han text (Simplified Chinese until told otherwise).
+  void setHanFace(HanFace face);
 
   // Best fit and line breaking of a label in a box of width x height reference pixels
   // (a width or height of 0 or less is unbounded). A label not in display form is shaped first.
@@ -100,8 +97,8 @@ class TextRenderer {
   uint64_t rasterised_ = 0;
 };
 
-// Whether every character of the text is drawn by some font of the chain used for the given
-// language key (no missing-glyph boxes); `missing` gets the characters that are not.
-bool fontCovers(const std::string& utf8, const std::string& languageKey, std::string* missing = nullptr);
+// Whether every character of the text is drawn by some font of the chain used with the given
+// Han face (no missing-glyph boxes); `missing` gets the characters that are not.
+bool fontCovers(const std::string& utf8, HanFace face, std::string* missing = nullptr);
 
 }  // namespace ct

@@ -1,15 +1,17 @@
 #include "shell/panel_tests.h"
 
+#include "shell/app_stage.h"
+
 namespace ct {
 
 void PanelTests::start() {
   // Each test reads "App" on its own; nothing is ever hidden here.
-  if (settings().get("App") == "1") PP->active = true;
-  if (settings().get("App") == "2") Rate->active = true;
+  if (settings().get(kStageSetting) == "1") PP->active = true;
+  if (settings().get(kStageSetting) == "2") Rate->active = true;
 }
 
 // The button hides what it wants itself; the stage change shows up on the next screen start.
-void PanelTests::PAs() { settings().set("App", "3"); }
+void PanelTests::PAs() { settings().set(kStageSetting, "3"); }
 
 void PanelTests::bind(Binder<PanelTests>& b) {
   b.field("PP", &PanelTests::PP).field("Rate", &PanelTests::Rate).op("PAs", &PanelTests::PAs);

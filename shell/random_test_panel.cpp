@@ -1,10 +1,12 @@
 #include "shell/random_test_panel.h"
 
+#include "shell/app_stage.h"
+
 namespace ct {
 
 void RandomTestPanel::start() {
   RandomInt = services().random->range(0, 6);  // drawn whatever the stage
-  if (settings().get("App") != "2") return;
+  if (settings().get(kStageSetting) != "2") return;
   switch (RandomInt) {
     case 0: OtherGames->active = true; break;
     case 1: RateApp->active = true; break;

@@ -1,5 +1,7 @@
 #include "shell/screensaver_scripts.h"
 
+#include "shell/app_stage.h"
+
 namespace ct {
 
 bool ScreensaverScripts::sceneEnd = false;
@@ -8,7 +10,7 @@ void ScreensaverScripts::update() {
   if (ending(sceneEnd)) EndScene();
   // The defaults go in on the first frame, without waiting for the splash to end.
   if (settings().get("MuteSound").empty()) settings().set("MuteSound", "true");
-  if (settings().get("App").empty()) settings().set("App", "1");
+  if (settings().get(kStageSetting).empty()) settings().set(kStageSetting, "1");
 }
 
 void ScreensaverScripts::EndScene() {

@@ -46,18 +46,18 @@ class RecordingFrontEnd : public FrontEnd {
     heading_ = h && h->label ? h->label->text : "";
   }
   bool capture(const std::string& path) override {
-    shots.push_back({path, rt ? rt->time() : 0.0, language_, heading_});
+    const std::string language = rt ? rt->services().settings->get(kLanguageSetting) : "";
+    shots.push_back({path, rt ? rt->time() : 0.0, language, heading_});
     return true;
   }
   bool pictureExists(const std::string&) const override { return true; }
   float waitFrame() override { return 1.0f / 60.0f; }
-  void setLanguage(const std::string& key) override { language_ = key; }
 
   std::vector<Shot> shots;
   const Runtime* rt = nullptr;
 
  private:
-  std::string language_, heading_;
+  std::string heading_;
 };
 
 // A runtime over a data folder with the given services (any may be null).
@@ -72,6 +72,7 @@ struct App {
     opt.config.firstScreen = std::move(firstScreen);
     opt.config.screenshotFolder = std::move(screenshotFolder);
     opt.settings = &app.settings;
+    useStoredLanguageForHanText(opt);
     opt.frontEnd = frontEnd;
     opt.shaper = shaper;
     opt.echoLog = false;

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/data_location.h"
+#include "localization/han_face.h"
 #include "localization/language_key.h"
 #include "platform/json_file.h"
 #include "support/shipped_texts.h"
@@ -28,13 +29,13 @@ TEST(ShippedTexts, EveryCharacterHasAGlyph) {
       testing::eachString(doc, "English", [&](const std::string& text, const std::string& language) {
         ++texts;
         std::string missing;
-        if (!fontCovers(text, language, &missing))
+        if (!fontCovers(text, hanFaceFor(language), &missing))
           failures.push_back(fs::relative(e.path(), root).string() + " (" + language + "): '" + missing + "' in " + text);
       });
     }
   }
   EXPECT_GT(texts, 20000);
-  EXPECT_FALSE(fontCovers("A \U00013000", "English"));  // the check does find a missing glyph
+  EXPECT_FALSE(fontCovers("A \U00013000", HanFace::SC));  // the check does find a missing glyph
   for (size_t i = 0; i < failures.size() && i < 20; ++i) ADD_FAILURE() << failures[i];
 }
 

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "localization/content_check.h"
 #include "localization/language.h"
 #include "localization/language_name.h"
@@ -20,6 +22,7 @@
 #include "localization/ui_text_table.h"
 #include "platform/fribidi_shaper.h"
 #include "platform/json_file.h"
+#include "platform/sdl_front_end.h"
 #include "shell/panel_shadow.h"
 #include "support/test_support.h"
 
@@ -506,6 +509,44 @@ TEST(LocalizationContent, CheckFindsBrokenTexts) {
     const std::string found = d.problems();
     EXPECT_NE(found.find(c.problem), std::string::npos) << "expected \"" << c.problem << "\" in:\n" << found;
   }
+}
+
+// Han characters take the forms of the stored language: Japanese and Korean have faces of their
+// own; every other language, and none, draws them in the Simplified Chinese face.
+TEST(HanText, TheStoredLanguagePicksTheFaceThatDrawsIt) {
+  testing::TempData data;
+  data.writeScreen("Main", R"({"objects": {"Camera": {"camera": {}},
+    "Han": {"rect": [0, 0, 1080, 800], "label": {"text": "直骨令次化返写", "size": 200, "bestFit": false, "color": [1, 1, 1]}}}})");
+  std::map<std::string, std::string> frames;  // stored language -> captured PNG
+  for (const std::string stored : {"", "Chinese", "English", "Japanese", "Korean"}) {
+    MemorySettingsStore settings;
+    if (!stored.empty()) settings.set(kLanguageSetting, stored);
+    ClassRegistry registry;
+    registerAllTypes(registry);
+    SdlFrontEndOptions fo;
+    fo.headless = true;
+    fo.dataDir = data.dir();
+    SdlFrontEnd fe(fo);
+    RuntimeOptions opt;
+    opt.dataDir = data.dir();
+    opt.settings = &settings;
+    opt.frontEnd = &fe;
+    opt.echoLog = false;
+    useStoredLanguageForHanText(opt);
+    Runtime rt(registry, opt);
+    ASSERT_TRUE(rt.start("Main"));
+    const std::string path = data.dir() + "/frame.png";
+    ASSERT_TRUE(rt.capture(path));
+    std::ifstream in(path, std::ios::binary);
+    frames[stored].assign(std::istreambuf_iterator<char>(in), {});
+    ASSERT_GT(frames[stored].size(), 1000u) << stored;
+  }
+  // Compared as booleans: a failure should not print two PNG files.
+  EXPECT_TRUE(frames[""] == frames["Chinese"]);
+  EXPECT_TRUE(frames["English"] == frames["Chinese"]);
+  EXPECT_FALSE(frames["Japanese"] == frames["Chinese"]);
+  EXPECT_FALSE(frames["Korean"] == frames["Chinese"]);
+  EXPECT_FALSE(frames["Japanese"] == frames["Korean"]);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "localization/han_face.h"
 #include "platform/fribidi_shaper.h"
 #include "platform/screen.h"
 #include "platform/sdl_front_end.h"
@@ -174,11 +175,11 @@ TEST(FontCoverage, EveryInterfaceLanguageIsDrawnWithoutMissingGlyphs) {
     const std::string key = line.substr(0, tab), sentence = line.substr(tab + 1);
     seen.push_back(key);
     std::string missing;
-    EXPECT_TRUE(fontCovers(sentence, key, &missing)) << key << ": " << missing;
+    EXPECT_TRUE(fontCovers(sentence, hanFaceFor(key), &missing)) << key << ": " << missing;
   }
   EXPECT_EQ(seen, keys);
   std::string missing;
-  EXPECT_FALSE(fontCovers("ok \uE000", "English", &missing));
+  EXPECT_FALSE(fontCovers("ok \uE000", HanFace::SC, &missing));
   EXPECT_EQ(missing, "U+E000 '\uE000'");
 }
 

@@ -45,6 +45,7 @@ TestApp::TestApp(const std::string& dataDir, AppConfig config) {
   opt.config = config.firstScreen == AppConfig{}.firstScreen ? loadAppConfig(dataDir, problems) : config;
   opt.settings = &settings;
   opt.shaper = &shaper;
+  useStoredLanguageForHanText(opt);
   opt.echoLog = false;
   opt.drawEveryFrame = false;
   rt = std::make_unique<Runtime>(registry, opt);
