@@ -2,7 +2,8 @@
 # An installed copy runs on its own. It is installed to a temporary prefix and moved elsewhere as
 # a whole; then, with the source and build trees out of sight where the system allows it (a
 # private mount namespace), the installed binary validates the installed data, runs a scenario
-# that draws, and names the installed folder when a file of it is broken.
+# that draws, and names the installed folder when a file of it is broken. A copy unpacked into
+# one folder (binary and data side by side) runs too.
 set -euo pipefail
 build=$1 source=$2
 tmp=$(mktemp -d)
@@ -30,15 +31,21 @@ else
   echo "note: no private mount namespace here, so the source tree stays in sight" >&2
   isolate=()
 fi
-installed() {
-  env -u CT_DATA_DIR HOME="$tmp" XDG_DATA_HOME="$tmp/none" XDG_DATA_DIRS="$tmp/none" \
-    "${isolate[@]}" "$prefix/bin/careertests" "$@"
+alone() {
+  env -u CT_DATA_DIR HOME="$tmp" XDG_DATA_HOME="$tmp/none" XDG_DATA_DIRS="$tmp/none" "${isolate[@]}" "$@"
 }
+installed() { alone "$prefix/bin/careertests" "$@"; }
 
 out=$(installed --check) || fail "--check of the installed copy: $out"
 [ "$out" = "configuration OK ($data)" ] || fail "read another folder: $out"
 installed --headless --script "$tmp/run.scn" || fail "scenario on the installed copy"
 [ -s "$tmp/shot.png" ] || fail "the installed copy drew nothing"
+
+# An unpacked folder: the binary with screens/, content/ and assets/ beside it.
+mkdir "$tmp/unpacked"
+cp -r "$prefix/bin/careertests" "$data/screens" "$data/content" "$data/assets" "$tmp/unpacked/"
+out=$(alone "$tmp/unpacked/careertests" --check) || fail "--check of the unpacked copy: $out"
+[ "$out" = "configuration OK ($tmp/unpacked)" ] || fail "the unpacked copy read another folder: $out"
 
 echo '{"firstScreen": 1}' >"$data/screens/app.json"
 if err=$(installed --check 2>&1); then fail "a broken installed file passed: $err"; fi
