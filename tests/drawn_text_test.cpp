@@ -20,6 +20,7 @@
 #include "catalogue/manager_test.h"
 #include "engine/test_engine.h"
 #include "localization/display_text.h"
+#include "localization/han_face.h"
 #include "localization/language.h"
 #include "localization/language_key.h"
 #include "platform/fribidi_shaper.h"
@@ -183,7 +184,7 @@ struct Fixture {
 
   void run(const Sample& s) {
     ++samples;
-    text.setLanguage(s.language);
+    text.setHanFace(hanFaceFor(s.language));
     const TextLayout l = text.layout(s.label, s.box.w, s.box.h);
     const std::string what = s.language + ": " + s.logical;
     auto report = [&](std::set<std::string>& kind, const std::string& p) {
