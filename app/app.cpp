@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "app/data_location.h"
+#include "catalogue/house_ad_content.h"
 #include "catalogue/register_types.h"
 #include "engine/register_types.h"
 #include "localization/han_face.h"
@@ -218,6 +219,7 @@ int runMain(int argc, char** argv) {
 
   FribidiArabicShaper shaper;
   opt.shaper = &shaper;
+  opt.houseAdContent = houseAdContent;
   SdlFrontEndOptions feOptions;
   feOptions.dataDir = dir;
   feOptions.windowWidth = opt.config.windowWidth;

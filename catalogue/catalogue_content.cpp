@@ -73,6 +73,14 @@ std::shared_ptr<const CatalogueTitles> CatalogueTitles::shared(const std::string
 OtherApps OtherApps::load(const std::string& dataDir) {
   const auto doc = readContent(dataDir, kFile);
   OtherApps a;
+  const auto* icons = doc.is_object() && doc.contains("icons") ? &doc["icons"] : nullptr;
+  if (!icons || !icons->is_array() || icons->size() != static_cast<size_t>(kApps))
+    throw CatalogueContentError(std::string(kFile) + ": icons: expected a list of " + std::to_string(kApps) + " picture paths");
+  for (const auto& icon : *icons) {
+    if (!icon.is_string() || icon.get<std::string>().empty())
+      throw CatalogueContentError(std::string(kFile) + ": icons[" + std::to_string(a.icons.size()) + "]: expected a picture path");
+    a.icons.push_back(icon.get<std::string>());
+  }
   for (int i = 0; i < kCoreLanguageCount; ++i) {
     a.titles[i] = textList(doc, kFile, "titles", kCoreLanguages[i], kApps);
     a.descriptions[i] = textList(doc, kFile, "descriptions", kCoreLanguages[i], kApps);
@@ -92,6 +100,12 @@ void checkCatalogueContent(const std::string& dataDir, std::vector<std::string>&
   }
   try {
     const OtherApps apps = OtherApps::load(dataDir);
+    for (size_t n = 0; n < apps.icons.size(); ++n) {
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(std::filesystem::path(dataDir) / apps.icons[n], ec))
+        problems.push_back(std::string(OtherApps::kFile) + ": icons[" + std::to_string(n) + "]: no picture file '" +
+                           apps.icons[n] + "'");
+    }
     for (int i = 0; i < kCoreLanguageCount; ++i) {
       const auto lang = static_cast<LanguageKey>(i);
       for (auto [group, list] : {std::pair{"titles", &apps.titles[i]}, std::pair{"descriptions", &apps.descriptions[i]}})

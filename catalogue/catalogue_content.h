@@ -1,6 +1,7 @@
 // The catalogue module's shipped texts: the 26 test titles of the catalogue (from the string
 // catalog's content/strings/test_titles.json, in file order) and the five other apps of the
-// maker that the promotion panel presents (content/other_apps.json, core languages only).
+// maker that the promotion panel and the house ad present (content/other_apps.json, core
+// languages only).
 #pragma once
 
 #include <array>
@@ -29,11 +30,12 @@ struct CatalogueTitles {
   static std::shared_ptr<const CatalogueTitles> shared(const std::string& dataDir);
 };
 
-// Titles and download invitations of the maker's other apps, indexed by core language, then
-// by app (0..4).
+// Icons, titles and download invitations of the maker's other apps; the texts indexed by core
+// language, then by app (0..4).
 struct OtherApps {
   static constexpr const char* kFile = "content/other_apps.json";
   static constexpr int kApps = 5;
+  std::vector<std::string> icons;  // picture paths in the data folder
   std::array<std::vector<std::string>, kCoreLanguageCount> titles, descriptions;
 
   static OtherApps load(const std::string& dataDir);

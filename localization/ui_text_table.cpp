@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "localization/string_catalog.h"
 #include "platform/data_folder.h"
 #include "platform/json_file.h"
 
@@ -60,6 +61,22 @@ int UiTextTable::match(const std::string& english) const {
   for (size_t r = 0; r < rows_.size(); ++r)
     if (rows_[r].key == english) found = static_cast<int>(r);
   return found;
+}
+
+std::optional<std::string> interfaceText(const std::string& dataDir, const std::string& english, LanguageKey lang) {
+  if (!isCore(lang)) {
+    try {
+      const auto table = UiTextTable::shared(dataDir);
+      if (const int row = table->match(english); row >= 0)
+        return table->rows()[row].texts[index(lang) - kCoreLanguageCount];
+    } catch (const UiTextTableError&) {
+      return std::nullopt;
+    }
+  }
+  const StringCatalog::Entry* entry = StringCatalog::shared(dataDir)->find(english);
+  if (!entry) return std::nullopt;
+  if (lang == LanguageKey::English) return entry->texts[index(lang)].value_or(english);
+  return entry->texts[index(lang)];
 }
 
 }  // namespace ct

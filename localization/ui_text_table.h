@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,5 +42,10 @@ class UiTextTable {
  private:
   std::vector<UiTextRow> rows_;
 };
+
+// The text an interface label keyed by `english` shows in `lang`, as a Language label resolves
+// it: the table's cell for an added language when the table has the key, else the string
+// catalog's text; none when neither has one (or the table cannot be read for an added language).
+std::optional<std::string> interfaceText(const std::string& dataDir, const std::string& english, LanguageKey lang);
 
 }  // namespace ct

@@ -9,6 +9,7 @@
 
 namespace ct {
 
+class Object;
 class Screen;
 
 // The face of the CJK font collection that draws Han characters (their forms differ between
@@ -20,20 +21,14 @@ struct InputEvent {
   float x = 0.0f, y = 0.0f;  // reference-resolution pixels (1080x1920, y down)
 };
 
-// What the house-ad service has on screen, drawn above everything else.
-struct AdOverlay {
-  bool visible = false;
-  std::string caption = "Advertisement";
-  Rect closeButton{880.0f, 60.0f, 140.0f, 140.0f};
-};
-
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
   // Appends the input gathered since the last call.
   virtual void pollEvents(std::vector<InputEvent>& out) = 0;
-  // Draws the screen (camera background, then objects in screen order), then the ad overlay.
-  virtual void draw(Screen& screen, const AdOverlay& ad) = 0;
+  // Draws the screen (camera background, then objects in screen order), then the overlay: objects
+  // in reference pixels above everything (the house ad while it shows).
+  virtual void draw(Screen& screen, const std::vector<const Object*>& overlay) = 0;
   // Writes the last drawn frame to a PNG; logs and returns false on failure.
   virtual bool capture(const std::string& path) = 0;
   // Whether a picture file can be loaded and decoded (the screen loader only checks that the

@@ -3,12 +3,25 @@
 // above everything with a close button, and fires loaded / opening / closed on the main thread.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/object.h"
 #include "platform/services.h"
 
 namespace ct {
+
+// What a house ad presents, filled by the app when an ad shows: texts in logical order (the
+// renderer shapes Arabic), the icon a picture path in the data folder ("" = none).
+struct HouseAdContent {
+  std::string caption;  // the mark that says this is an advertisement
+  std::string title, description, icon;
+};
+// The content of the `shown`-th ad shown (from 0), so successive ads can present other apps.
+using HouseAdContentSource = std::function<HouseAdContent(int shown)>;
 
 class HouseAdService : public InterstitialAdService {
  public:
@@ -31,6 +44,13 @@ class HouseAdService : public InterstitialAdService {
   // The user closes the ad on screen.
   void close();
   bool showing() const { return shown_ != 0; }
+
+  void setContentSource(HouseAdContentSource source) { source_ = std::move(source); }
+  // The ad on screen as objects in reference pixels, drawn above everything in this order;
+  // empty while none shows.
+  const std::vector<const Object*>& overlay() const { return overlayView_; }
+  // The close button's touch target (reference pixels).
+  static constexpr Rect kCloseButton{910.0f, 50.0f, 130.0f, 130.0f};
   bool destroyed(Handle ad) const;
   int liveCount() const;  // created and not destroyed
 
@@ -42,12 +62,17 @@ class HouseAdService : public InterstitialAdService {
     std::map<int, std::pair<Event, Handler>> handlers;
   };
   void fire(Handle ad, Event event);
+  void buildOverlay();
   double delay_;
   bool fails_;
   Handle next_ = 1;
   int nextToken_ = 1;
   Handle shown_ = 0;
   std::map<Handle, Ad> ads_;
+  HouseAdContentSource source_;
+  int shownCount_ = 0;
+  std::vector<std::unique_ptr<Object>> overlay_;
+  std::vector<const Object*> overlayView_;
 };
 
 }  // namespace ct

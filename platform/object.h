@@ -31,6 +31,9 @@ struct TextLabel {
   Align align = Align::Center;
   bool vcenter = true;  // vertical centring inside the rect (else top)
   bool bold = false;
+  // Labels of one screen that share a non-empty group are drawn at one size: the largest that
+  // best fit finds for every shown label of the group (cards side by side read as a set).
+  std::string fitGroup;
 
   // Sets a text in logical order (reusing the buffer: labels are set every frame).
   void setText(const std::string& logical) {
@@ -43,6 +46,11 @@ struct Image {
   std::string picture;  // path relative to the app's data folder; empty = plain colour
   Color color{1.0f, 1.0f, 1.0f, 1.0f};
   bool enabled = true;
+  // A plain colour drawn as a rounded rectangle: corner radius in reference pixels (at most
+  // half the shorter side), the same at every size; 0 = square corners.
+  float radius = 0.0f;
+  // A soft shadow this many reference pixels below the shape (plain colours only).
+  float shadow = 0.0f;
 };
 
 // One entry of a button's click list: a component operation, or a show/hide of an object.

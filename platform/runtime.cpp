@@ -26,6 +26,8 @@ Runtime::Runtime(const ClassRegistry& registry, RuntimeOptions options)
   services_.config = &options_.config;
   services_.deltaTime = &deltaTime_;
   services_.dataDir = options_.dataDir;
+  if (options_.houseAdContent)
+    ads_.setContentSource([this](int shown) { return options_.houseAdContent(services_, shown); });
 }
 
 Runtime::~Runtime() { endScreen(); }
@@ -107,14 +109,14 @@ void Runtime::pointerUp(Object* hit) {
 
 void Runtime::deliver(const std::vector<InputEvent>& events) {
   input_.backDown = input_.primaryDown = input_.primaryUp = input_.secondaryDown = false;
-  AdOverlay overlay;
+  const Rect& adClose = HouseAdService::kCloseButton;
   for (const InputEvent& e : events) {
     switch (e.type) {
       case InputEvent::Type::PointerDown:
         input_.pointerX = e.x;
         input_.pointerY = e.y;
         if (ads_.showing()) {  // the ad covers everything; only its close button answers
-          adClosePressed_ = overlay.closeButton.contains(e.x, e.y);
+          adClosePressed_ = adClose.contains(e.x, e.y);
           break;
         }
         input_.primaryDown = input_.primaryHeld = true;
@@ -128,7 +130,7 @@ void Runtime::deliver(const std::vector<InputEvent>& events) {
         input_.pointerX = e.x;
         input_.pointerY = e.y;
         if (ads_.showing()) {
-          if (adClosePressed_ && overlay.closeButton.contains(e.x, e.y)) ads_.close();
+          if (adClosePressed_ && adClose.contains(e.x, e.y)) ads_.close();
           adClosePressed_ = false;
           break;
         }
@@ -224,9 +226,7 @@ void Runtime::draw() {
 
 void Runtime::drawOn(FrontEnd& fe) {
   if (options_.hanFace) fe.setHanFace(options_.hanFace());
-  AdOverlay overlay;
-  overlay.visible = ads_.showing();
-  fe.draw(*screen_, overlay);
+  fe.draw(*screen_, ads_.overlay());
 }
 
 bool Runtime::capture(const std::string& path) {

@@ -31,6 +31,8 @@ struct RuntimeOptions {
   DeviceLanguage* deviceLanguage = nullptr;  // not owned; null = fixed English (10)
   // The face for Han text, asked before each draw (the app knows its languages); empty = SC.
   std::function<HanFace()> hanFace;
+  // What the house ad presents when it shows (the app's content); empty: the close button only.
+  std::function<HouseAdContent(const Services&, int shown)> houseAdContent;
   bool drawEveryFrame = true;
   bool echoLog = true;
 };

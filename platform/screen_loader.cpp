@@ -199,7 +199,7 @@ class ScreenBuilder {
   TextLabel parseLabel(const Json& v) {
     TextLabel l;
     bool sizeSet = false, maxSet = false;
-    eachKey(v, {"text", "size", "minSize", "maxSize", "bestFit", "color", "align", "vcenter", "bold"}, "label",
+    eachKey(v, {"text", "size", "minSize", "maxSize", "bestFit", "color", "align", "vcenter", "bold", "fitGroup"}, "label",
             [&](const std::string& k, const Json& x) {
               if (k == "text") {
                 if (!x.is_string()) throw ConfigError("label.text: expected a string");
@@ -226,6 +226,9 @@ class ScreenBuilder {
                 l.vcenter = flag(x, "label.vcenter");
               } else if (k == "bold") {
                 l.bold = flag(x, "label.bold");
+              } else if (k == "fitGroup") {
+                if (!x.is_string()) throw ConfigError("label.fitGroup: expected a name");
+                l.fitGroup = x.get<std::string>();
               }
             });
     if (sizeSet && !maxSet) l.maxSize = l.size;
@@ -234,7 +237,7 @@ class ScreenBuilder {
 
   Image parseImage(const Json& v) {
     Image img;
-    eachKey(v, {"picture", "color", "enabled"}, "image", [&](const std::string& k, const Json& x) {
+    eachKey(v, {"picture", "color", "enabled", "radius", "shadow"}, "image", [&](const std::string& k, const Json& x) {
       if (k == "picture") {
         if (!x.is_string()) throw ConfigError("image.picture: expected a path");
         img.picture = x.get<std::string>();
@@ -245,8 +248,15 @@ class ScreenBuilder {
         img.color = colour(x, "image.color");
       } else if (k == "enabled") {
         img.enabled = flag(x, "image.enabled");
+      } else if (k == "radius" || k == "shadow") {
+        const std::string what = "image." + k;
+        const float n = num(x, what.c_str());
+        if (!(n >= 0.0f && n <= kReferenceHeight)) throw ConfigError(what + ": expected reference pixels from 0 to 1920");
+        (k == "radius" ? img.radius : img.shadow) = n;
       }
     });
+    if ((img.radius > 0.0f || img.shadow > 0.0f) && !img.picture.empty())
+      throw ConfigError("image: radius and shadow shape a plain colour; a picture has its own shape");
     return img;
   }
 

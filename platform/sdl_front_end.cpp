@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "platform/label_layout.h"
 #include "platform/screen.h"
 #include "platform/text_renderer.h"
 
@@ -78,6 +79,8 @@ struct SdlFrontEnd::State {
 
   std::vector<DrawCmd> cmds, lastCmds;
   std::vector<TextQuad> quads;
+  FitGroups fitGroups;
+  TextLabel groupLabel;  // a grouped label as drawn, kept to reuse its buffers
   SDL_Color lastClear{0, 0, 0, 0};
   bool haveFrame = false;
   bool skipUnchanged = true;
@@ -155,28 +158,73 @@ struct SdlFrontEnd::State {
     cmds.push_back({nullptr, nullptr, 0, r, c});
   }
 
+  // A rounded rectangle of w x h pixels, white, its edge blurred over `feather` pixels: drawn
+  // once per size and tinted when copied, so the corners are the same at every size.
+  Picture* roundedShape(int w, int h, int radius, int feather) {
+    pictureKey.assign("\x1fshape ");
+    pictureKey += std::to_string(w) + 'x' + std::to_string(h) + ' ' + std::to_string(radius) + ' ' + std::to_string(feather);
+    auto [it, fresh] = pictures.try_emplace(pictureKey);
+    Picture& p = it->second;
+    if (!fresh) return p.failed ? nullptr : &p;
+    p.failed = true;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    const float hx = w / 2.0f, hy = h / 2.0f, r = static_cast<float>(radius), f = static_cast<float>(std::max(1, feather));
+    SDL_LockSurface(s);
+    for (int y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+      for (int x = 0; x < w; ++x) {
+        // Signed distance from the pixel's centre to the outline (negative inside).
+        const float qx = std::fabs(x + 0.5f - hx) - (hx - r), qy = std::fabs(y + 0.5f - hy) - (hy - r);
+        const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+        const float d = outside + std::min(std::max(qx, qy), 0.0f) - r;
+        const float cover = std::clamp(0.5f - d / f, 0.0f, 1.0f);
+        row[x] = (static_cast<uint32_t>(std::lround(cover * 255.0f)) << 24) | 0x00FFFFFFu;
+      }
+    }
+    SDL_UnlockSurface(s);
+    p.texture = SDL_CreateTextureFromSurface(renderer, s);
+    SDL_FreeSurface(s);
+    if (!p.texture) return nullptr;
+    SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+    p.failed = false;
+    p.id = nextPictureId++;
+    return &p;
+  }
+
+  void addShape(const SDL_Rect& px, SDL_Color c, const Image& image) {
+    const int radius = static_cast<int>(std::lround(std::min({image.radius, px.w / 2.0f, px.h / 2.0f})));
+    const int shadow = static_cast<int>(std::lround(image.shadow));
+    if (shadow > 0) {
+      if (Picture* p = roundedShape(px.w, px.h, radius, 2 * shadow))
+        cmds.push_back({p->texture, nullptr, p->id, {px.x, px.y + shadow, px.w, px.h},
+                        {0, 0, 0, static_cast<Uint8>(c.a * 46 / 255)}});
+    }
+    if (Picture* p = roundedShape(px.w, px.h, radius, 1)) cmds.push_back({p->texture, nullptr, p->id, px, c});
+  }
+
+  void addObject(const Object& o, const Rect& r) {
+    if (o.image && o.image->enabled) {
+      const SDL_Rect px = toPixels(r);
+      const SDL_Color c = to8(o.image->color);
+      if (c.a > 0 && px.w > 0 && px.h > 0) {
+        if (!o.image->picture.empty()) {
+          if (Picture* p = picture(o.image->picture, px.w, px.h)) cmds.push_back({p->texture, nullptr, p->id, px, c});
+        } else if (o.image->radius > 0.0f || o.image->shadow > 0.0f) {
+          addShape(px, c, *o.image);
+        } else {
+          addFill(px, c);
+        }
+      }
+    }
+    if (o.label) addText(fitGroups.apply(*o.label, groupLabel), textBox(o, r));
+  }
+
   void addText(const TextLabel& label, const Rect& rect) {
     quads.clear();
     text->quads(label, rect, quads);
     for (const TextQuad& q : quads)
       cmds.push_back({q.texture, q.mask, q.id, {q.x, q.y, q.w, q.h}, {255, 255, 255, 255}});
-  }
-
-  void addAd(const AdOverlay& ad) {
-    addFill({0, 0, kRefW, kRefH}, {16, 18, 24, 240});
-    TextLabel caption;
-    caption.text = ad.caption;
-    caption.size = caption.maxSize = 110.0f;
-    caption.minSize = 24.0f;
-    caption.color = {1.0f, 1.0f, 1.0f, 1.0f};
-    caption.bold = true;
-    addText(caption, {80.0f, 760.0f, 920.0f, 400.0f});
-    addFill(toPixels(ad.closeButton), {72, 76, 88, 255});
-    TextLabel close;
-    close.text = "\u00D7";
-    close.maxSize = close.size = std::max(10.0f, ad.closeButton.h * 0.75f);
-    close.color = {1.0f, 1.0f, 1.0f, 1.0f};
-    addText(close, ad.closeButton);
   }
 
   void render(SDL_Color clear) {
@@ -348,31 +396,20 @@ void SdlFrontEnd::pollEvents(std::vector<InputEvent>& out) {
   }
 }
 
-void SdlFrontEnd::draw(Screen& screen, const AdOverlay& ad) {
+void SdlFrontEnd::draw(Screen& screen, const std::vector<const Object*>& overlay) {
   State& s = *s_;
   s.cmds.clear();
   Object* cam = screen.mainCamera();
   const Camera* camera = cam && cam->camera ? &*cam->camera : nullptr;
   SDL_Color clear = camera ? to8(camera->background) : SDL_Color{0, 0, 0, 255};
+  s.fitGroups.measure(screen, *s.text);
   for (const auto& owned : screen.objects()) {
     const Object& o = *owned;
     if (!o.activeInHierarchy()) continue;
     // The same rect the runtime hit-tests: world objects move with the camera.
-    const Rect r = screen.drawRect(o, cam);
-    if (o.image && o.image->enabled) {
-      const SDL_Rect px = toPixels(r);
-      const SDL_Color c = to8(o.image->color);
-      if (c.a > 0 && px.w > 0 && px.h > 0) {
-        if (o.image->picture.empty()) {
-          s.addFill(px, c);
-        } else if (State::Picture* p = s.picture(o.image->picture, px.w, px.h)) {
-          s.cmds.push_back({p->texture, nullptr, p->id, px, c});
-        }
-      }
-    }
-    if (o.label) s.addText(*o.label, r);
+    s.addObject(o, screen.drawRect(o, cam));
   }
-  if (ad.visible) s.addAd(ad);
+  for (const Object* o : overlay) s.addObject(*o, o->screenRect());
 
   const bool same = s.haveFrame && s.skipUnchanged && s.cmds == s.lastCmds && clear.r == s.lastClear.r &&
                     clear.g == s.lastClear.g && clear.b == s.lastClear.b;

@@ -29,7 +29,7 @@ class SdlFrontEnd : public FrontEnd {
   SdlFrontEnd& operator=(const SdlFrontEnd&) = delete;
 
   void pollEvents(std::vector<InputEvent>& out) override;
-  void draw(Screen& screen, const AdOverlay& ad) override;
+  void draw(Screen& screen, const std::vector<const Object*>& overlay) override;
   bool capture(const std::string& path) override;
   bool pictureExists(const std::string& path) const override;
   float waitFrame() override;

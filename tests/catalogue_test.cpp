@@ -41,7 +41,7 @@ class RecordingFrontEnd : public FrontEnd {
     std::string heading;
   };
   void pollEvents(std::vector<InputEvent>&) override {}
-  void draw(Screen& screen, const AdOverlay&) override {
+  void draw(Screen& screen, const std::vector<const Object*>&) override {
     Object* h = screen.find("Heading");
     heading_ = h && h->label ? h->label->text : "";
   }

@@ -230,7 +230,7 @@ TEST(SdlFrontEnd, AnUnchangedFrameRasterisesNothing) {
 TEST(SdlFrontEnd, CaptureWritesAPngOrReportsFailure) {
   SdlFrontEnd fe;
   TestScreen t;
-  fe.draw(t.screen, AdOverlay{true});
+  fe.draw(t.screen, {});
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("careertests-render-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "frame.png").string();

@@ -44,7 +44,7 @@ def position(key):
             },
             confirm: {
                 "rect": [-50, 700, 700, 160],
-                "image": {"picture": "assets/ui/button.svg", "color": WHITE},
+                "image": {"radius": 70, "shadow": 6, "color": WHITE},
                 "label": {"text": "Confirm your choice", "size": 56, "minSize": 24, "color": BUTTON_TEXT},
                 "button": {"onClick": [{"call": "LanguageSelection.LS", "on": confirm}]},
                 "components": {

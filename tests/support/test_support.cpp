@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/app.h"
+#include "catalogue/house_ad_content.h"
 #include "platform/scenario.h"
 
 namespace ct::testing {
@@ -48,6 +49,7 @@ TestApp::TestApp(const std::string& dataDir, AppConfig config) {
   useStoredLanguageForHanText(opt);
   opt.echoLog = false;
   opt.drawEveryFrame = false;
+  opt.houseAdContent = houseAdContent;
   rt = std::make_unique<Runtime>(registry, opt);
 }
 

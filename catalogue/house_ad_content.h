@@ -1,0 +1,15 @@
+// What the house ad presents: the interface's "Advertisement" caption (string catalog and
+// interface text table) and one of the maker's other apps (icon, title, download invitation),
+// in the stored language.
+#pragma once
+
+#include "platform/house_ads.h"
+#include "platform/services.h"
+
+namespace ct {
+
+// The page of the `shown`-th ad (from 0): the apps take turns. Texts an app has only in the
+// core languages are English for the added ones, as on the menu's promotion panel.
+HouseAdContent houseAdContent(const Services& services, int shown);
+
+}  // namespace ct
