@@ -48,8 +48,26 @@ bool contains(const Rect& outer, const Rect& inner) {
          inner.y + inner.h <= outer.y + outer.h + 0.5f;
 }
 
+// Room a text keeps from its neighbour: below it (the neighbour's top less the text's bottom), or
+// beside it (the text's left less the neighbour's right). A neighbour with a label counts by its
+// text, else by its rect.
+struct Spacing {
+  const char* screen;  // "" = every test screen
+  const char* text;
+  const char* neighbour;
+  bool beside;
+  float least;  // what the English screen keeps
+};
+constexpr Spacing kSpacings[] = {
+    {"MenuScreen", "CardTitle", "PreviousButton", false, 53.0f},
+    {"", "Title", "Counter", false, 80.0f},
+    {"MenuScreen", "Title", "Logo", true, 60.0f},
+};
+
 class Sweep {
  public:
+  // The least room seen, by spacing and language.
+  std::map<std::pair<int, std::string>, float> room;
   std::vector<std::string> padding, fit, contrastProblems, groupSizes;
   int layouts = 0;
 
@@ -85,6 +103,36 @@ class Sweep {
       if (sizes.size() > 1)
         groupSizes.push_back(where + " fit group " + group + ": " + std::to_string(sizes.size()) + " sizes from " +
                              std::to_string(*sizes.begin()) + " to " + std::to_string(*sizes.rbegin()));
+  }
+
+  // The text's block as drawn: its lines' extent, centred as the front end centres them.
+  Rect block(const Object& o, const Rect& drawn) {
+    const Rect box = textBox(o, drawn);
+    const TextLayout l = text_.layout(*o.label, box.w, box.h);
+    float w = 0.0f;
+    for (const TextLine& line : l.lines) w = std::max(w, static_cast<float>(line.width));
+    const float h = static_cast<float>(l.lines.size() * l.lineHeight);
+    const float top = box.y + (o.label->vcenter ? (box.h - h) / 2.0f : 0.0f);
+    float x = box.x;
+    if (o.label->align == Align::Center) x = box.x + (box.w - w) / 2.0f;
+    if (o.label->align == Align::Right) x = box.x + box.w - w;
+    return {x, top, w, h};
+  }
+
+  void measureSpacing(const Screen& s, const std::string& language, bool testScreen) {
+    const Object* cam = s.mainCamera();
+    for (int i = 0; i < static_cast<int>(std::size(kSpacings)); ++i) {
+      const Spacing& sp = kSpacings[i];
+      if (*sp.screen ? s.name != sp.screen : !testScreen) continue;
+      const Object* t = s.find(sp.text);
+      const Object* n = s.find(sp.neighbour);
+      if (!t || !n || !t->label || t->label->text.empty() || !t->activeInHierarchy()) continue;
+      const Rect a = block(*t, s.drawRect(*t, cam));
+      const Rect b = n->label && !n->label->text.empty() && !n->image ? block(*n, s.drawRect(*n, cam)) : s.drawRect(*n, cam);
+      const float gap = sp.beside ? a.x - (b.x + b.w) : b.y - (a.y + a.h);
+      auto [it, fresh] = room.try_emplace({i, language}, gap);
+      if (!fresh) it->second = std::min(it->second, gap);
+    }
   }
 
   std::string report(const std::vector<std::string>& problems) const {
@@ -159,6 +207,7 @@ struct ScreenRun {
   ScreenRun(Sweep& sweep, const std::string& screenName, const std::string& language) : sweep(sweep) {
     app.settings.set("Language", language);
     app.settings.set("App", "3");
+    this->language = language;
     where = screenName + " [" + language + "]";
     if (!app.rt->start(screenName)) {
       ADD_FAILURE() << where << ": does not load";
@@ -178,11 +227,13 @@ struct ScreenRun {
     std::vector<const Object*> objects;
     for (const auto& o : s.objects()) objects.push_back(o.get());
     groups.measure(s, text);
+    sweep.measureSpacing(s, language, testScreen);
     const Object* cam = s.mainCamera();
     sweep.check(where, objects, under, [&](const Object& o) { return s.drawRect(o, cam); }, groups);
   }
   // Every question, then every result the test can show.
   void driveTest(TestEngine& t) {
+    testScreen = true;
     for (int guard = 0; guard < 80 && !(t.PA && t.PA->activeInHierarchy()); ++guard) {
       check();
       t.NextQuestion();
@@ -199,7 +250,8 @@ struct ScreenRun {
 
   Sweep& sweep;
   TestApp app;
-  std::string where;
+  std::string where, language;
+  bool testScreen = false;
   TextRenderer text;
   FitGroups groups;
 };
@@ -243,6 +295,19 @@ TEST(LayoutSweep, EveryLabelOfEveryScreenInEveryLanguageStaysInItsBoxAndReads) {
     }
   }
   EXPECT_GT(sweep.layouts, 10000);
+  for (int i = 0; i < static_cast<int>(std::size(kSpacings)); ++i) {
+    const Spacing& sp = kSpacings[i];
+    float least = 1e9f;
+    std::string worst;
+    for (auto& [key, gap] : sweep.room)
+      if (key.first == i && gap < least) {
+        least = gap;
+        worst = key.second;
+      }
+    std::cout << sp.text << " to " << sp.neighbour << ": least " << least << " px (" << worst << "), English "
+              << sweep.room[{i, "English"}] << " px\n";
+    EXPECT_GE(least + 0.5f, sp.least) << sp.text << " crowds " << sp.neighbour << " in " << worst;
+  }
   EXPECT_TRUE(sweep.padding.empty()) << "captions outside their padded box, " << sweep.report(sweep.padding);
   EXPECT_TRUE(sweep.fit.empty()) << "texts that do not fit, " << sweep.report(sweep.fit);
   EXPECT_TRUE(sweep.groupSizes.empty()) << "fit groups shown at more than one size, " << sweep.report(sweep.groupSizes);
