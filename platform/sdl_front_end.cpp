@@ -341,6 +341,13 @@ SdlFrontEnd::~SdlFrontEnd() = default;
 TextRenderer& SdlFrontEnd::text() { return *s_->text; }
 void SdlFrontEnd::setSkipUnchangedFrames(bool on) { s_->skipUnchanged = on; }
 uint64_t SdlFrontEnd::framesRendered() const { return s_->rendered; }
+uint32_t SdlFrontEnd::pixel(int x, int y) const {
+  const SDL_Surface* f = s_->surface;
+  if (!f || x < 0 || y < 0 || x >= f->w || y >= f->h) return 0;
+  SDL_RenderFlush(s_->renderer);
+  const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(f->pixels) + static_cast<ptrdiff_t>(y) * f->pitch);
+  return row[x] & 0x00FFFFFFu;
+}
 void SdlFrontEnd::setHanFace(HanFace face) { s_->text->setHanFace(face); }
 
 void SdlFrontEnd::pollEvents(std::vector<InputEvent>& out) {

@@ -41,6 +41,9 @@ class SdlFrontEnd : public FrontEnd {
   void setSkipUnchangedFrames(bool on);
   // Frames actually drawn to the target, skipped ones not counted.
   uint64_t framesRendered() const;
+  // A pixel of the last frame drawn headless (0xRRGGBB; 0 outside the frame or in a window), so
+  // tests can look at what is drawn.
+  uint32_t pixel(int x, int y) const;
 
  private:
   struct State;

@@ -227,6 +227,64 @@ TEST(SdlFrontEnd, AnUnchangedFrameRasterisesNothing) {
   EXPECT_EQ(fe.framesRendered(), 3u);
 }
 
+// Rounded shapes of very different sizes have the same corners, pixel for pixel; a caption on a
+// pill is drawn clear of its rounded ends.
+TEST(SdlFrontEnd, RoundedShapesKeepOneRadiusAndCaptionsKeepClearOfTheEnds) {
+  SdlFrontEnd fe;
+  Screen screen;
+  auto cam = std::make_unique<Object>();
+  cam->id = "Camera";
+  cam->camera = Camera{};
+  cam->camera->background = {0.0f, 0.0f, 0.0f, 1.0f};
+  screen.addObject(std::move(cam));
+  const Rect rects[] = {{100, 100, 800, 120}, {100, 400, 200, 600}, {500, 400, 300, 300}};
+  for (const Rect& r : rects) {
+    auto o = std::make_unique<Object>();
+    o->id = "Shape" + std::to_string(static_cast<int>(r.y + r.x));
+    o->rect = r;
+    o->image = Image{};
+    o->image->radius = 40.0f;
+    screen.addObject(std::move(o));
+  }
+  auto pill = std::make_unique<Object>();
+  pill->id = "Pill";
+  pill->rect = {100, 1200, 700, 140};
+  pill->image = Image{};
+  pill->image->radius = 70.0f;
+  pill->image->color = {0.0f, 0.0f, 1.0f, 1.0f};
+  pill->label = TextLabel{};
+  pill->label->text = "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM";
+  pill->label->color = {1.0f, 1.0f, 1.0f, 1.0f};
+  pill->label->minSize = 4.0f;
+  screen.addObject(std::move(pill));
+  fe.draw(screen, {});
+  for (int dy = 0; dy < 40; ++dy)
+    for (int dx = 0; dx < 40; ++dx) {
+      const uint32_t corner = fe.pixel(100 + dx, 100 + dy);
+      for (const Rect& r : rects) {
+        const int x = static_cast<int>(r.x), y = static_cast<int>(r.y), w = static_cast<int>(r.w),
+                  h = static_cast<int>(r.h);
+        ASSERT_EQ(fe.pixel(x + dx, y + dy), corner) << dx << "," << dy;
+        ASSERT_EQ(fe.pixel(x + w - 1 - dx, y + h - 1 - dy), corner) << dx << "," << dy;
+      }
+    }
+  EXPECT_EQ(fe.pixel(100, 100), 0x000000u);  // outside the arc
+  EXPECT_EQ(fe.pixel(150, 100), 0xFFFFFFu);  // on the straight edge
+  EXPECT_EQ(fe.pixel(112, 112), 0xFFFFFFu);  // inside the arc
+  // No text pixel (anything but the pill's blue) within the rounded ends or the top and bottom
+  // tenth; text in between.
+  bool inked = false;
+  for (int y = 1200; y < 1340; ++y)
+    for (int x = 100; x < 800; ++x) {
+      const uint32_t p = fe.pixel(x, y);
+      const bool text = p != 0x0000FFu && (p & 0xFF) == 0xFF && p != 0;
+      const bool clear = x < 170 || x >= 730 || y < 1214 || y >= 1326;
+      if (text && clear) FAIL() << "text at " << x << "," << y;
+      inked = inked || text;
+    }
+  EXPECT_TRUE(inked);
+}
+
 TEST(SdlFrontEnd, CaptureWritesAPngOrReportsFailure) {
   SdlFrontEnd fe;
   TestScreen t;

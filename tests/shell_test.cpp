@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue_content.h"
+#include "localization/ui_text_table.h"
 #include "shell/back_scene.h"
 #include "shell/button_color.h"
 #include "shell/camera_controlls.h"
@@ -397,6 +399,69 @@ TEST(MobAdsSimple, DestroyInterstitialAdAndTheScreenEndBothReleaseTheSameAd) {
   EXPECT_FALSE(a.service().showing());
   a.rt().start("Next");
   EXPECT_EQ(a.service().liveCount(), 0);
+}
+
+// The page on screen: opaque over the whole frame, captioned in the stored language, one of our
+// other apps at a time; only a press and release inside the close button's target closes it.
+TEST(MobAdsSimple, TheShownAdIsAnOpaquePageInTheReadersLanguageClosedOnlyByItsButton) {
+  auto find = [](const std::vector<const Object*>& page, const std::string& id) -> const Object* {
+    for (const Object* o : page)
+      if (o->id == id) return o;
+    return nullptr;
+  };
+  for (int l = 0; l < kLanguageCount; ++l) {
+    const auto lang = static_cast<LanguageKey>(l);
+    AdsApp a;
+    a.app->settings.set("Language", std::string(name(lang)));
+    a.service().finishLoads(true);
+    a.ads().VoidQ();
+    ASSERT_TRUE(a.service().showing());
+    const auto& page = a.service().overlay();
+    ASSERT_FALSE(page.empty());
+    const Object& back = *page.front();
+    ASSERT_TRUE(back.image);
+    EXPECT_EQ(back.image->color.a, 1.0f);
+    EXPECT_EQ(back.rect.x, 0.0f);
+    EXPECT_EQ(back.rect.y, 0.0f);
+    EXPECT_EQ(back.rect.w, kReferenceWidth);
+    EXPECT_EQ(back.rect.h, kReferenceHeight);
+    const Object* caption = find(page, "AdCaption");
+    ASSERT_TRUE(caption && caption->label) << name(lang);
+    EXPECT_EQ(caption->label->text, interfaceText(CT_SOURCE_DIR, "Advertisement", lang).value_or("?")) << name(lang);
+    if (lang != LanguageKey::English) {
+      EXPECT_NE(caption->label->text, "Advertisement") << name(lang);
+    }
+    const LanguageKey textLang = isCore(lang) ? lang : LanguageKey::English;
+    const auto apps = OtherApps::shared(CT_SOURCE_DIR);
+    ASSERT_TRUE(find(page, "AdTitle") && find(page, "AdDescription") && find(page, "AdIcon"));
+    EXPECT_EQ(find(page, "AdTitle")->label->text, apps->titles[index(textLang)][0]) << name(lang);
+    EXPECT_EQ(find(page, "AdDescription")->label->text, apps->descriptions[index(textLang)][0]) << name(lang);
+    EXPECT_EQ(find(page, "AdIcon")->image->picture, apps->icons[0]);
+  }
+
+  AdsApp a;
+  a.service().finishLoads(true);
+  a.ads().VoidQ();
+  const Rect close = HouseAdService::kCloseButton;
+  EXPECT_GE(close.w, 120.0f);
+  EXPECT_GE(close.h, 120.0f);
+  auto tap = [&](float x, float y) {
+    a.rt().frame(k60, {{InputEvent::Type::PointerDown, x, y}});
+    a.rt().frame(k60, {{InputEvent::Type::PointerUp, x, y}});
+  };
+  tap(kReferenceWidth / 2, kReferenceHeight / 2);
+  tap(close.x - 2.0f, close.y + close.h / 2);
+  EXPECT_TRUE(a.service().showing());
+  tap(close.x + 3.0f, close.y + close.h - 3.0f);  // a corner of the target
+  EXPECT_FALSE(a.service().showing());
+  EXPECT_TRUE(a.service().overlay().empty());
+  // The next ad presents the next app.
+  a.service().finishLoads(true);
+  a.ads().VoidQ();
+  bool second = false;
+  for (const Object* o : a.service().overlay())
+    second = second || (o->label && o->label->text == OtherApps::shared(CT_SOURCE_DIR)->titles[0][1]);
+  EXPECT_TRUE(second);
 }
 
 // ---- privacy-policy link ---------------------------------------------------------------------
