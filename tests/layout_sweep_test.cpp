@@ -4,7 +4,10 @@
 // reads against each background it can stand on (3:1 at least, body text on cards 4.5:1).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
