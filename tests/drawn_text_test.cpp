@@ -25,6 +25,7 @@
 #include "localization/language_key.h"
 #include "platform/fribidi_shaper.h"
 #include "platform/json_file.h"
+#include "platform/label_layout.h"
 #include "platform/text_renderer.h"
 #include "platform/unicode.h"
 #include "support/shipped_texts.h"
@@ -277,7 +278,7 @@ TEST(DrawnText, ShippedScreensHaveNoLonePunctuationOrShortLastLineAndBreakThaiBe
       for (const auto& o : app.screen().objects()) {
         // A display form is checked below, with the logical text its component shaped it from.
         if (!o->label || !o->activeInHierarchy() || o->label->text.empty() || o->label->displayForm) continue;
-        f.run({screen + "/" + o->path(), language, o->label->text, *o->label, o->screenRect()});
+        f.run({screen + "/" + o->path(), language, o->label->text, *o->label, textBox(*o, o->screenRect())});
       }
       // Every text a test or the catalogue shows in turn, in the label it shows it in.
       auto each = [&](Object* target, const std::vector<std::string>& all, const char* what) {
@@ -285,7 +286,8 @@ TEST(DrawnText, ShippedScreensHaveNoLonePunctuationOrShortLastLineAndBreakThaiBe
         if (!label) return;
         for (size_t n = 0; n < all.size(); ++n) {
           if (all[n].empty()) continue;
-          Sample s{screen + " " + what + " " + std::to_string(n), language, all[n], *label, target->screenRect()};
+          Sample s{screen + " " + what + " " + std::to_string(n), language, all[n], *label,
+                   textBox(*target, target->screenRect())};
           showText(s.label, app.rt->services(), static_cast<LanguageKey>(k), all[n]);
           f.run(s);
         }
