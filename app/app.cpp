@@ -252,13 +252,7 @@ int runMain(int argc, char** argv) {
     opt.deviceLanguage = &device;
     Runtime rt(registry, opt);
     if (!rt.start(opt.config.firstScreen)) return 2;
-    std::vector<InputEvent> events;
-    while (!rt.quitting()) {
-      float dt = fe->waitFrame();
-      events.clear();
-      fe->pollEvents(events);
-      rt.frame(dt, events);
-    }
+    while (!rt.quitting()) rt.windowTurn(*fe);
   }
   if (!tempSettings.empty()) {
     std::error_code ec;

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/font_file.h"
 #include "platform/screen.h"
 #include "platform/sdl_front_end.h"
 #include "platform/text_renderer.h"
@@ -162,17 +163,6 @@ void BM_ColdStartBareSdlOneLine(benchmark::State& state) { ColdStart(state, "bar
 BENCHMARK(BM_ColdStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ColdStartBareSdlOneLine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-std::string findFontFile() {
-  // A separate process, so that this one does not start fontconfig before its children fork.
-  std::string file;
-  if (FILE* p = popen("fc-match -f '%{file}' 'Noto Sans:style=Regular'", "r")) {
-    char buf[512] = {};
-    if (fgets(buf, sizeof buf, p)) file = buf;
-    pclose(p);
-  }
-  return file;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,7 +175,7 @@ int main(int argc, char** argv) {
   char self[4096] = {};
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   gSelf = n > 0 ? std::string(self, static_cast<size_t>(n)) : argv[0];
-  gFontFile = findFontFile();
+  gFontFile = bareFontFile();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

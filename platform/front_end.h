@@ -16,6 +16,9 @@ class Screen;
 // Simplified Chinese, Japanese and Korean); the app chooses it.
 enum class HanFace { SC, JP, KR };
 
+// A window's frames come at 60 Hz at most.
+inline constexpr double kFrameSeconds = 1.0 / 60.0;
+
 struct InputEvent {
   enum class Type { PointerDown, PointerMove, PointerUp, Back, Secondary, Quit } type;
   float x = 0.0f, y = 0.0f;  // reference-resolution pixels (1080x1920, y down)
@@ -38,6 +41,13 @@ class FrontEnd {
   virtual float waitFrame() = 0;
   // The face for Han text, given before each draw.
   virtual void setHanFace(HanFace /*face*/) {}
+  // Whether the last draw was given anything the one before was not, exact values before they
+  // are rounded to pixels (a slow fade moves the picture without changing a pixel each frame).
+  // A front end that cannot tell says true: the window then never sleeps.
+  virtual bool drawChanged() const { return true; }
+  // Sleeps until input or a window event arrives, `seconds` at most; returns the seconds slept
+  // (never more than asked), which the next waitFrame() does not count again.
+  virtual double waitForEvent(double /*seconds*/) { return 0.0; }
 };
 
 }  // namespace ct

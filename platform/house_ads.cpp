@@ -1,5 +1,8 @@
 #include "platform/house_ads.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace ct {
 
 namespace {
@@ -134,7 +137,7 @@ void HouseAdService::fire(Handle ad, Event event) {
   for (auto& h : calls) h();
 }
 
-void HouseAdService::tick(double seconds) {
+bool HouseAdService::tick(double seconds) {
   std::vector<Handle> done;
   for (auto& [h, a] : ads_) {
     if (a.state != State::Loading) continue;
@@ -147,6 +150,14 @@ void HouseAdService::tick(double seconds) {
     a.state = fails_ ? State::Failed : State::Loaded;
     if (!fails_) fire(h, Event::Loaded);
   }
+  return !done.empty();
+}
+
+double HouseAdService::nextDue() const {
+  double next = std::numeric_limits<double>::infinity();
+  for (auto& [h, a] : ads_)
+    if (a.state == State::Loading) next = std::min(next, a.left);
+  return next;
 }
 
 void HouseAdService::finishLoads(bool success) {

@@ -37,8 +37,10 @@ class HouseAdService : public InterstitialAdService {
   int subscribe(Handle ad, Event event, Handler handler) override;
   void unsubscribe(Handle ad, Event event, int token) override;
 
-  // Advances the running loads by one frame.
-  void tick(double seconds);
+  // Advances the running loads by one frame; returns whether any ended.
+  bool tick(double seconds);
+  // Seconds until the next running load ends (infinity when none runs).
+  double nextDue() const;
   // Ends every running load now, with success or failure (scenarios).
   void finishLoads(bool success);
   // The user closes the ad on screen.

@@ -1,5 +1,6 @@
 #include "platform/runtime.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "platform/data_folder.h"
@@ -12,7 +13,8 @@ Runtime::Runtime(const ClassRegistry& registry, RuntimeOptions options)
       log_(options_.echoLog),
       ads_(options_.config.adLoadDelay, options_.config.adLoadFails),
       loader_(registry, options_.dataDir, &services_) {
-  services_.settings = options_.settings;
+  settings_.inner = options_.settings;
+  services_.settings = options_.settings ? &settings_ : nullptr;
   services_.log = &log_;
   services_.random = &random_;
   services_.deviceLanguage = options_.deviceLanguage ? options_.deviceLanguage : &fixedLanguage_;
@@ -173,6 +175,7 @@ void Runtime::deliver(const std::vector<InputEvent>& events) {
 }
 
 void Runtime::frame(float dt, const std::vector<InputEvent>& events) {
+  quiet_ = false;
   if (quit_) return;
   if (!screen_) {
     if (!start(options_.config.firstScreen)) {
@@ -180,19 +183,28 @@ void Runtime::frame(float dt, const std::vector<InputEvent>& events) {
       return;
     }
   }
+  const bool input = !events.empty() || !directed_.empty();
+  // The components' frame is one frame long; the clock also counts the time the window slept.
   deltaTime_ = dt;
-  time_ += dt;
+  const double passed = dt + idleTime_;
+  idleTime_ = 0.0;
+  time_ += passed;
   ++frameCount_;
   waits_.beginFrame(time_, frameCount_);
-  ads_.tick(dt);
+  const bool adLoaded = ads_.tick(passed);
+  draws_ = 0;
+  drawMoved_ = false;
 
   deliver(events);
   // Components may hide or show objects while we go; each runs if its object is active now.
   auto& comps = screen_->components();
   for (size_t i = 0; i < comps.size(); ++i)
     if (comps[i]->object().activeInHierarchy()) comps[i]->update();
-  waits_.resumeDue(time_, frameCount_);
+  const bool resumed = waits_.resumeDue(time_, frameCount_);
   if (options_.drawEveryFrame) draw();
+  quiet_ = !input && !adLoaded && !resumed && draws_ > 0 && !drawMoved_ &&
+           settings_.changes == settingsChangesSeen_ && pendingLoad_.empty() && !quitRequested_;
+  settingsChangesSeen_ = settings_.changes;
 
   if (quitRequested_) {
     quit_ = true;
@@ -203,6 +215,21 @@ void Runtime::frame(float dt, const std::vector<InputEvent>& events) {
     pendingLoad_.clear();
     start(name);  // on failure the errors are logged once and the app stays where it is
   }
+}
+
+void Runtime::windowTurn(FrontEnd& fe) {
+  // The frame after the sleep takes one frame's time of its own.
+  const double rest = restSeconds();
+  if (rest > kFrameSeconds) idleTime_ += fe.waitForEvent(rest - kFrameSeconds);
+  const float dt = fe.waitFrame();
+  windowEvents_.clear();
+  fe.pollEvents(windowEvents_);
+  frame(dt, windowEvents_);
+}
+
+double Runtime::restSeconds() const {
+  if (!quiet_ || !directed_.empty()) return 0.0;  // a queued tap is input for the next frame
+  return std::max(0.0, std::min(waits_.nextDue() - time_, ads_.nextDue()));
 }
 
 FrontEnd* Runtime::frontEnd() {
@@ -227,6 +254,8 @@ void Runtime::draw() {
 void Runtime::drawOn(FrontEnd& fe) {
   if (options_.hanFace) fe.setHanFace(options_.hanFace());
   fe.draw(*screen_, ads_.overlay());
+  ++draws_;
+  drawMoved_ = drawMoved_ || fe.drawChanged();
 }
 
 bool Runtime::capture(const std::string& path) {

@@ -48,6 +48,16 @@ class Runtime : public Navigator, public ScreenCapture {
   void frame(float dt, const std::vector<InputEvent>& events = {});
   // Draws the current state on the front end (every frame when drawEveryFrame is set).
   void draw();
+  // One turn of the window's loop: sleeps while the next frame would be the same as the last
+  // one (until input comes or a wait or ad load is due), waits for the frame's time, gathers
+  // the input and runs a frame.
+  void windowTurn(FrontEnd& fe);
+  // Seconds of frame time the window may sleep before its next frame: 0 after a frame in which
+  // anything happened (input, a screen load, a wait resumed, an ad loaded, a setting written,
+  // or a draw that the front end saw change), else until the next wait or ad load is due
+  // (infinity when none runs). Components move only on these, so a frame without any of them
+  // is followed by the same frame.
+  double restSeconds() const;
 
   // Navigator
   void loadScreen(const std::string& name) override { pendingLoad_ = name; }
@@ -85,6 +95,23 @@ class Runtime : public Navigator, public ScreenCapture {
   Object* hitTest(float x, float y) const;
   void logOnce(const std::string& line);
 
+  // The settings as components reach them, counting the writes that change a value: such a
+  // write may change what another component shows only in the next frame.
+  class WatchedSettings : public SettingsStore {
+   public:
+    SettingsStore* inner = nullptr;
+    uint64_t changes = 0;
+    std::string get(const std::string& key) const override { return inner->get(key); }
+    void set(const std::string& key, const std::string& value) override {
+      if (inner->get(key) != value) ++changes;
+      inner->set(key, value);
+    }
+    void remove(const std::string& key) override {
+      if (!inner->get(key).empty()) ++changes;
+      inner->remove(key);
+    }
+  };
+
   const ClassRegistry& registry_;
   RuntimeOptions options_;
   StreamLog log_;
@@ -94,7 +121,13 @@ class Runtime : public Navigator, public ScreenCapture {
   FixedDeviceLanguage fixedLanguage_;
   RecordingUrlOpener recordedUrls_;
   InputState input_;
+  WatchedSettings settings_;
+  uint64_t settingsChangesSeen_ = 0;
   float deltaTime_ = 0.0f;
+  double idleTime_ = 0.0;  // slept by the window since the last frame, not yet on the clock
+  int draws_ = 0;          // this frame's draws, and whether any of them changed
+  bool drawMoved_ = false;
+  bool quiet_ = false;     // the last frame changed nothing
   Services services_;
   ScreenLoader loader_;
   std::unique_ptr<Screen> screen_;
@@ -106,6 +139,7 @@ class Runtime : public Navigator, public ScreenCapture {
   Object* pressed_ = nullptr;   // element the primary button went down on
   bool adClosePressed_ = false;
   std::vector<std::pair<Object*, Directed>> directed_;
+  std::vector<InputEvent> windowEvents_;
   std::set<std::string> logged_;
   std::unique_ptr<FrontEnd> ownedFrontEnd_;
   bool frontEndFailed_ = false;

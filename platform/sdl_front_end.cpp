@@ -9,12 +9,18 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <cstdint>
 #include <stdexcept>
 #include <unordered_map>
 
 #include "platform/label_layout.h"
 #include "platform/screen.h"
 #include "platform/text_renderer.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace ct {
 namespace {
@@ -56,6 +62,72 @@ bool endsWith(const std::string& s, const char* suffix) {
   return true;
 }
 
+// A rect of one colour blended onto a 32-bit xRGB surface, clipped to `clip`, with SDL's blend
+// formula. SDL's blended fill takes about six times as long as a plain one; a fade covers the
+// whole window every frame. With `from` (a surface of the same size and layout) the colour is
+// blended over its pixels instead of the target's, which saves copying them first. False when
+// the surface has another layout.
+bool blendFill(SDL_Surface* target, const SDL_Rect& rect, SDL_Rect clip, SDL_Color c, const SDL_Surface* from = nullptr) {
+  const Uint32 f = target->format->format;
+  if (f != SDL_PIXELFORMAT_RGB888 && f != SDL_PIXELFORMAT_ARGB8888) return false;
+  if (from && (from->format->format != f || from->w != target->w || from->h != target->h)) return false;
+  const SDL_Rect bounds{0, 0, target->w, target->h};
+  SDL_Rect r;
+  if (!SDL_IntersectRect(&clip, &bounds, &clip) || !SDL_IntersectRect(&rect, &clip, &r)) return true;
+  // Per byte (blue, green, red, alpha in memory): d * (255 - a) / 255 + the colour times a.
+  auto div255 = [](uint32_t x) { return (x + 1u + (x >> 8)) >> 8; };  // x / 255 for x <= 255 * 255
+  const uint32_t a = c.a, inv = 255u - a;
+  const uint8_t src[4] = {static_cast<uint8_t>(div255(c.b * a)), static_cast<uint8_t>(div255(c.g * a)),
+                          static_cast<uint8_t>(div255(c.r * a)), static_cast<uint8_t>(a)};
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    uint8_t* p = static_cast<uint8_t*>(target->pixels) + static_cast<ptrdiff_t>(y) * target->pitch + 4 * r.x;
+    uint8_t* const end = p + 4 * r.w;
+    const uint8_t* q = from ? static_cast<const uint8_t*>(from->pixels) + static_cast<ptrdiff_t>(y) * from->pitch + 4 * r.x : p;
+#ifdef __SSE2__
+    // Four pixels at a time in 16-bit lanes (the products fit).
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    const __m128i vinv = _mm_set1_epi16(static_cast<short>(inv));
+    uint32_t src32;
+    std::memcpy(&src32, src, 4);
+    const __m128i vsrc = _mm_set1_epi32(static_cast<int>(src32));
+    auto scale = [&](__m128i v) {
+      v = _mm_mullo_epi16(v, vinv);
+      return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+    };
+    for (; end - p >= 16; p += 16, q += 16) {
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+      const __m128i out = _mm_packus_epi16(scale(_mm_unpacklo_epi8(d, zero)), scale(_mm_unpackhi_epi8(d, zero)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_add_epi8(out, vsrc));
+    }
+#endif
+    for (; p < end; p += 4, q += 4)
+      for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>(div255(q[k] * inv) + src[k]);
+  }
+  return true;
+}
+
+// Copies the pixels of a surface to another of the same size and layout.
+void copyPixels(const SDL_Surface* from, SDL_Surface* to) {
+  const size_t row = static_cast<size_t>(from->w) * from->format->BytesPerPixel;
+  for (int y = 0; y < from->h; ++y)
+    std::memcpy(static_cast<uint8_t*>(to->pixels) + static_cast<ptrdiff_t>(y) * to->pitch,
+                static_cast<const uint8_t*>(from->pixels) + static_cast<ptrdiff_t>(y) * from->pitch, row);
+}
+
+// Whether an OpenGL renderer runs on a rasteriser in software (Mesa's llvmpipe, softpipe).
+bool rasterisesOnTheCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+  if (!name) return false;
+  for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "SWR"})
+    if (std::strstr(name, cpu)) return true;
+  return false;
+}
+
 }  // namespace
 
 struct SdlFrontEnd::State {
@@ -63,7 +135,8 @@ struct SdlFrontEnd::State {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Surface* surface = nullptr;  // headless target
-  SDL_Texture* target = nullptr;   // windowed target at reference size
+  bool blockingWait = false;       // the video driver can sleep until an event comes
+  bool software = false;           // the window's renderer is SDL's software one
   std::unique_ptr<TextRenderer> text;
   bool sdlStarted = false;
 
@@ -82,6 +155,9 @@ struct SdlFrontEnd::State {
   FitGroups fitGroups;
   TextLabel groupLabel;  // a grouped label as drawn, kept to reuse its buffers
   SDL_Color lastClear{0, 0, 0, 0};
+  // What the frame was drawn from, exactly: rects and colours before they become pixels.
+  std::vector<float> exact, lastExact;
+  bool changed = true;
   bool haveFrame = false;
   bool skipUnchanged = true;
   uint64_t rendered = 0;
@@ -91,7 +167,8 @@ struct SdlFrontEnd::State {
     for (auto& [k, p] : pictures)
       if (p.texture) SDL_DestroyTexture(p.texture);
     text.reset();  // its textures belong to the renderer
-    if (target) SDL_DestroyTexture(target);
+    if (below) SDL_DestroyTexture(below);
+    if (still) SDL_FreeSurface(still);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
     if (window) SDL_DestroyWindow(window);
@@ -203,8 +280,12 @@ struct SdlFrontEnd::State {
     if (Picture* p = roundedShape(px.w, px.h, radius, 1)) cmds.push_back({p->texture, nullptr, p->id, px, c});
   }
 
+  // What the frame is drawn from, exactly, beside the steps it makes.
+  void noteExact(const Rect& r, const Color& c) { exact.insert(exact.end(), {r.x, r.y, r.w, r.h, c.r, c.g, c.b, c.a}); }
+
   void addObject(const Object& o, const Rect& r) {
     if (o.image && o.image->enabled) {
+      noteExact(r, o.image->color);
       const SDL_Rect px = toPixels(r);
       const SDL_Color c = to8(o.image->color);
       if (c.a > 0 && px.w > 0 && px.h > 0) {
@@ -217,7 +298,10 @@ struct SdlFrontEnd::State {
         }
       }
     }
-    if (o.label) addText(fitGroups.apply(*o.label, groupLabel), textBox(o, r));
+    if (o.label) {
+      noteExact(r, o.label->color);
+      addText(fitGroups.apply(*o.label, groupLabel), textBox(o, r));
+    }
   }
 
   void addText(const TextLabel& label, const Rect& rect) {
@@ -227,10 +311,18 @@ struct SdlFrontEnd::State {
       cmds.push_back({q.texture, q.mask, q.id, {q.x, q.y, q.w, q.h}, {255, 255, 255, 255}});
   }
 
-  void render(SDL_Color clear) {
-    if (target) SDL_SetRenderTarget(renderer, target);
+  // Draws a draw list on the current target with the reference frame placed in `box`: the
+  // whole target at reference size (the frame surface, a capture), or a window's letterbox,
+  // where every step is scaled to the window's pixels (no reference-size frame to scale down).
+  // Steps [begin, end) only, over a target that holds the steps before `begin` already.
+  // `direct`: the target's pixels, where translucent fills are blended without SDL.
+  void render(const std::vector<DrawCmd>& list, SDL_Color clear, const SDL_Rect& box, size_t begin = 0,
+              size_t end = SIZE_MAX, SDL_Surface* direct = nullptr) {
+    const bool whole = box.x == 0 && box.y == 0 && box.w == kRefW && box.h == kRefH;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    if (surface) {
+    if (begin > 0) {
+      if (!whole) SDL_RenderSetClipRect(renderer, &box);
+    } else if (surface) {
       // The software frame is cleared with plain stores, which leave it in the cache for the
       // text blended onto it next (SDL's fill streams past the cache).
       SDL_RenderFlush(renderer);
@@ -238,25 +330,154 @@ struct SdlFrontEnd::State {
       auto* rows = static_cast<uint8_t*>(surface->pixels);
       for (int y = 0; y < surface->h; ++y)
         std::fill_n(reinterpret_cast<uint32_t*>(rows + static_cast<ptrdiff_t>(y) * surface->pitch), surface->w, pixel);
-    } else {
+    } else if (whole) {
       SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
       SDL_RenderClear(renderer);
+    } else {
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);  // the bars
+      SDL_RenderClear(renderer);
+      SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
+      SDL_RenderFillRect(renderer, &box);
+      SDL_RenderSetClipRect(renderer, &box);
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    for (const DrawCmd& c : cmds) {
+    for (size_t i = begin; i < std::min(end, list.size()); ++i) {
+      const DrawCmd& c = list[i];
+      const SDL_Rect dst = whole ? c.dst : place(c.dst, box);
+      if (!whole && (dst.w <= 0 || dst.h <= 0)) continue;  // scaled to nothing
       if (c.mask) {
         SDL_RenderFlush(renderer);  // what came before lands on the surface first
         blendTextMask(surface, *c.mask, c.dst.x, c.dst.y);
       } else if (!c.texture) {
+        if (direct && c.color.a < 255) {
+          SDL_RenderFlush(renderer);
+          if (blendFill(direct, dst, box, c.color)) continue;
+        }
+        // Opaque, blending gives the colour itself: the plain fill is the fast one.
+        if (!whole) SDL_SetRenderDrawBlendMode(renderer, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
-        SDL_RenderFillRect(renderer, &c.dst);
+        SDL_RenderFillRect(renderer, &dst);
       } else {
         SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
         SDL_SetTextureAlphaMod(c.texture, c.color.a);
-        SDL_RenderCopy(renderer, c.texture, nullptr, &c.dst);
+        SDL_RenderCopy(renderer, c.texture, nullptr, &dst);
       }
     }
+    if (!whole) SDL_RenderSetClipRect(renderer, nullptr);
+  }
+
+  // A reference-pixel rect in the letterbox; edges are rounded, so neighbours stay neighbours.
+  static SDL_Rect place(const SDL_Rect& r, const SDL_Rect& box) {
+    const double sx = static_cast<double>(box.w) / kRefW, sy = static_cast<double>(box.h) / kRefH;
+    const int x0 = box.x + static_cast<int>(std::lround(r.x * sx)), x1 = box.x + static_cast<int>(std::lround((r.x + r.w) * sx));
+    const int y0 = box.y + static_cast<int>(std::lround(r.y * sy)), y1 = box.y + static_cast<int>(std::lround((r.y + r.h) * sy));
+    return {x0, y0, x1 - x0, y1 - y0};
+  }
+
+  // The last draw list to the frame surface, or to the window and shown. `same` is how many
+  // of its first steps the frame before had too.
+  void paint(size_t same) {
+    if (!window) {
+      render(lastCmds, lastClear, {0, 0, kRefW, kRefH});
+      ++rendered;
+      return;
+    }
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    const SDL_Rect box = letterbox(ow, oh);
+    // The software renderer draws straight into the window's surface.
+    SDL_Surface* direct = software ? SDL_GetWindowSurface(window) : nullptr;
+    size_t from = 0;  // steps on the window already
+    if (belowFits(ow, oh, box, direct)) {
+      from = showBelow(box, direct);
+    } else if (same > 0 && same == lastSame) {
+      // The same steps unchanged twice running: an animation above a still picture (a fade).
+      // What lies below it is drawn once and kept.
+      from = makeBelow(same, ow, oh, box, direct);
+    }
+    lastSame = same;
+    render(lastCmds, lastClear, box, from, SIZE_MAX, direct);
+    SDL_RenderPresent(renderer);
     ++rendered;
+  }
+
+  // The window's still part of the frame: its first steps, drawn at the window's size; kept
+  // as pixels of our own for the software renderer, else as a texture.
+  SDL_Surface* still = nullptr;
+  SDL_Texture* below = nullptr;
+  int belowW = 0, belowH = 0;
+  SDL_Rect belowBox{};
+  SDL_Color belowClear{};
+  std::vector<DrawCmd> belowList;
+  size_t lastSame = 0;
+
+  bool belowFits(int ow, int oh, const SDL_Rect& box, const SDL_Surface* direct) const {
+    const bool kept = direct ? still && still->format->format == direct->format->format : below != nullptr;
+    return kept && !belowList.empty() && belowW == ow && belowH == oh && SDL_RectEquals(&belowBox, &box) &&
+           belowClear.r == lastClear.r && belowClear.g == lastClear.g && belowClear.b == lastClear.b &&
+           belowList.size() <= lastCmds.size() && std::equal(belowList.begin(), belowList.end(), lastCmds.begin());
+  }
+
+  // Puts the still part on the window; returns how many steps are there then.
+  size_t showBelow(const SDL_Rect& box, SDL_Surface* direct) {
+    const size_t count = belowList.size();
+    if (!direct) {
+      SDL_RenderCopy(renderer, below, nullptr, nullptr);
+      return count;
+    }
+    SDL_RenderFlush(renderer);
+    // A fade covering the whole window right above it is blended from it in the same pass.
+    if (count < lastCmds.size()) {
+      const DrawCmd& c = lastCmds[count];
+      const SDL_Rect dst = place(c.dst, box), all{0, 0, direct->w, direct->h};
+      SDL_Rect covered;
+      if (!c.texture && !c.mask && c.color.a < 255 && SDL_RectEquals(&box, &all) &&
+          SDL_IntersectRect(&dst, &all, &covered) && SDL_RectEquals(&covered, &all) &&
+          blendFill(direct, dst, box, c.color, still))
+        return count + 1;
+    }
+    copyPixels(still, direct);
+    return count;
+  }
+
+  // Draws the first `count` steps to keep them; returns how many steps are on the window then
+  // (0 when they could not be kept).
+  size_t makeBelow(size_t count, int ow, int oh, const SDL_Rect& box, SDL_Surface* direct) {
+    if (belowW != ow || belowH != oh || (direct && still && still->format->format != direct->format->format)) {
+      if (below) SDL_DestroyTexture(below);
+      if (still) SDL_FreeSurface(still);
+      below = nullptr;
+      still = nullptr;
+      belowList.clear();
+    }
+    belowW = ow;
+    belowH = oh;
+    if (direct) {
+      // Drawn on the window itself, then kept.
+      if (!still) still = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, direct->format->format);
+      if (!still || still->w != direct->w || still->h != direct->h) return 0;
+      render(lastCmds, lastClear, box, 0, count, direct);
+      SDL_RenderFlush(renderer);
+      copyPixels(direct, still);
+    } else {
+      if (!below) {
+        // In the window's own format a copy of it is a plain copy.
+        Uint32 format = SDL_GetWindowPixelFormat(window);
+        if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_ARGB8888;
+        below = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, ow, oh);
+        if (!below) below = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh);
+      }
+      if (!below || SDL_SetRenderTarget(renderer, below) != 0) return 0;
+      SDL_SetTextureBlendMode(below, SDL_BLENDMODE_NONE);
+      SDL_SetTextureScaleMode(below, SDL_ScaleModeNearest);  // copied pixel for pixel: no filtering
+      render(lastCmds, lastClear, box, 0, count);
+      SDL_SetRenderTarget(renderer, nullptr);
+      SDL_RenderCopy(renderer, below, nullptr, nullptr);
+    }
+    belowList.assign(lastCmds.begin(), lastCmds.begin() + static_cast<ptrdiff_t>(count));
+    belowBox = box;
+    belowClear = lastClear;
+    return count;
   }
 
   // Windowed: the reference frame, scaled to fit the window with bars where the shapes differ.
@@ -264,18 +485,6 @@ struct SdlFrontEnd::State {
     const double scale = std::min(static_cast<double>(outW) / kRefW, static_cast<double>(outH) / kRefH);
     const int w = static_cast<int>(std::lround(kRefW * scale)), h = static_cast<int>(std::lround(kRefH * scale));
     return {(outW - w) / 2, (outH - h) / 2, w, h};
-  }
-
-  void present() {
-    if (!window) return;
-    SDL_SetRenderTarget(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer, &ow, &oh);
-    const SDL_Rect dst = letterbox(ow, oh);
-    SDL_RenderCopy(renderer, target, nullptr, &dst);
-    SDL_RenderPresent(renderer);
   }
 
   // Window coordinates to reference pixels.
@@ -324,14 +533,27 @@ SdlFrontEnd::SdlFrontEnd(const SdlFrontEndOptions& options) : s_(std::make_uniqu
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s.window) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (s.renderer && rasterisesOnTheCpu(s.renderer)) {
+      // OpenGL without a GPU draws every pixel through shaders compiled for the CPU: SDL's
+      // software renderer does the same frames in a fraction of the time and memory.
+      SDL_DestroyRenderer(s.renderer);
+      s.renderer = nullptr;
+      // The window's own pixels then, not a texture that the same OpenGL draws again.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!s.renderer) throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
-    s.target = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kRefW, kRefH);
-    if (!s.target) throw std::runtime_error(std::string("cannot create the frame texture: ") + SDL_GetError());
+    SDL_RendererInfo info{};
+    s.software = SDL_GetRendererInfo(s.renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
+    // These drivers block on their event source; the others (dummy, offscreen) would only poll.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    for (const char* blocking : {"x11", "wayland", "windows", "cocoa"})
+      s.blockingWait = s.blockingWait || (driver && std::strcmp(driver, blocking) == 0);
   }
   s.text = std::make_unique<TextRenderer>(s.renderer, s.surface != nullptr);
   // A first black frame, so that a capture before any draw has something to write.
-  s.render({0, 0, 0, 255});
+  s.lastClear = {0, 0, 0, 255};
+  s.paint(0);
   s.rendered = 0;
   s.lastTick = SDL_GetPerformanceCounter();
 }
@@ -397,6 +619,7 @@ void SdlFrontEnd::pollEvents(std::vector<InputEvent>& out) {
       case SDL_RENDER_DEVICE_RESET:
       case SDL_WINDOWEVENT:
         s.haveFrame = false;  // the target may have lost its pixels: draw the next frame in full
+        s.belowList.clear();
         break;
       default: break;
     }
@@ -406,9 +629,11 @@ void SdlFrontEnd::pollEvents(std::vector<InputEvent>& out) {
 void SdlFrontEnd::draw(Screen& screen, const std::vector<const Object*>& overlay) {
   State& s = *s_;
   s.cmds.clear();
+  s.exact.clear();
   Object* cam = screen.mainCamera();
   const Camera* camera = cam && cam->camera ? &*cam->camera : nullptr;
   SDL_Color clear = camera ? to8(camera->background) : SDL_Color{0, 0, 0, 255};
+  if (camera) s.noteExact({}, camera->background);
   s.fitGroups.measure(screen, *s.text);
   for (const auto& owned : screen.objects()) {
     const Object& o = *owned;
@@ -418,33 +643,40 @@ void SdlFrontEnd::draw(Screen& screen, const std::vector<const Object*>& overlay
   }
   for (const Object* o : overlay) s.addObject(*o, o->screenRect());
 
-  const bool same = s.haveFrame && s.skipUnchanged && s.cmds == s.lastCmds && clear.r == s.lastClear.r &&
-                    clear.g == s.lastClear.g && clear.b == s.lastClear.b;
-  if (!same) {
-    s.render(clear);
+  const bool sameList =
+      s.cmds == s.lastCmds && clear.r == s.lastClear.r && clear.g == s.lastClear.g && clear.b == s.lastClear.b;
+  s.changed = !sameList || s.exact != s.lastExact;
+  s.lastExact.swap(s.exact);
+  // An unchanged frame is neither drawn nor shown again: the target, or the window, keeps it.
+  if (!(sameList && s.haveFrame && s.skipUnchanged)) {
+    const bool sameClear = clear.r == s.lastClear.r && clear.g == s.lastClear.g && clear.b == s.lastClear.b;
+    const size_t same = sameClear ? static_cast<size_t>(std::mismatch(s.cmds.begin(), s.cmds.end(), s.lastCmds.begin(),
+                                                                      s.lastCmds.end()).first - s.cmds.begin())
+                                  : 0;
     s.lastCmds.swap(s.cmds);
     s.lastClear = clear;
     s.haveFrame = true;
+    s.paint(same);
   }
-  s.present();
   s.text->endFrame();
 }
 
-bool SdlFrontEnd::capture(const std::string& path) {
-  State& s = *s_;
+bool SdlFrontEnd::drawChanged() const { return s_->changed; }
+
+namespace {
+
+// Reads the renderer's current target (w x h pixels) as RGB.
+SDL_Surface* readTarget(SDL_Renderer* renderer, int w, int h) {
+  SDL_Surface* read = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Surface* frame = nullptr;
-  if (s.surface) {
-    frame = SDL_ConvertSurfaceFormat(s.surface, SDL_PIXELFORMAT_RGB24, 0);
-  } else {
-    SDL_Surface* read = SDL_CreateRGBSurfaceWithFormat(0, kRefW, kRefH, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (read) {
-      SDL_SetRenderTarget(s.renderer, s.target);
-      if (SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, read->pixels, read->pitch) == 0)
-        frame = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGB24, 0);
-      SDL_SetRenderTarget(s.renderer, nullptr);
-      SDL_FreeSurface(read);
-    }
-  }
+  if (read && SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, read->pixels, read->pitch) == 0)
+    frame = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGB24, 0);
+  if (read) SDL_FreeSurface(read);
+  return frame;
+}
+
+// Writes a frame (and frees it); a failure is logged.
+bool savePng(SDL_Surface* frame, const std::string& path) {
   if (!frame) {
     std::fprintf(stderr, "capture %s: cannot read the frame: %s\n", path.c_str(), SDL_GetError());
     return false;
@@ -462,6 +694,31 @@ bool SdlFrontEnd::capture(const std::string& path) {
   return true;
 }
 
+}  // namespace
+
+bool SdlFrontEnd::capture(const std::string& path) {
+  State& s = *s_;
+  if (s.surface) return savePng(SDL_ConvertSurfaceFormat(s.surface, SDL_PIXELFORMAT_RGB24, 0), path);
+  // The window shows the frame at its own size: a capture draws it again at reference size.
+  SDL_Surface* frame = nullptr;
+  SDL_Texture* target = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kRefW, kRefH);
+  if (target && SDL_SetRenderTarget(s.renderer, target) == 0) {
+    s.render(s.lastCmds, s.lastClear, {0, 0, kRefW, kRefH});
+    frame = readTarget(s.renderer, kRefW, kRefH);
+    SDL_SetRenderTarget(s.renderer, nullptr);
+  }
+  if (target) SDL_DestroyTexture(target);
+  return savePng(frame, path);
+}
+
+bool SdlFrontEnd::captureWindow(const std::string& path) {
+  State& s = *s_;
+  if (!s.window) return capture(path);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(s.renderer, &w, &h);
+  return savePng(readTarget(s.renderer, w, h), path);
+}
+
 bool SdlFrontEnd::pictureExists(const std::string& path) const {
   if (path.empty()) return false;
   return s_->picture(path, 0, 0, true) != nullptr;
@@ -470,11 +727,10 @@ bool SdlFrontEnd::pictureExists(const std::string& path) const {
 float SdlFrontEnd::waitFrame() {
   State& s = *s_;
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  constexpr double kFrame = 1.0 / 60.0;
   uint64_t now = SDL_GetPerformanceCounter();
   const double spent = static_cast<double>(now - s.lastTick) / freq;
-  if (spent < kFrame) {
-    SDL_Delay(static_cast<Uint32>((kFrame - spent) * 1000.0));
+  if (spent < kFrameSeconds) {
+    SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000.0));
     now = SDL_GetPerformanceCounter();
   }
   const double seconds = static_cast<double>(now - s.lastTick) / freq;
@@ -482,6 +738,29 @@ float SdlFrontEnd::waitFrame() {
   // A stall (a dragged window, a debugger) counts as a third of a second at most, so fades
   // and waits do not jump.
   return static_cast<float>(std::min(seconds, 1.0 / 3.0));
+}
+
+double SdlFrontEnd::waitForEvent(double seconds) {
+  State& s = *s_;
+  if (!s.window || !(seconds > 0.0)) return 0.0;
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  const uint64_t start = SDL_GetPerformanceCounter();
+  auto slept = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - start) / freq; };
+  const double limit = std::min(seconds, 3600.0);
+  auto ms = [](double t) { return static_cast<int>(std::ceil(t * 1000.0)); };
+  if (s.blockingWait) {
+    SDL_WaitEventTimeout(nullptr, ms(limit));  // the event stays queued for pollEvents
+  } else {
+    // Nothing to block on: the queue is looked at once a frame's time.
+    SDL_PumpEvents();
+    for (double t = 0.0; !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && (t = slept()) < limit; SDL_PumpEvents())
+      SDL_Delay(static_cast<Uint32>(ms(std::min(kFrameSeconds, limit - t))));
+  }
+  // Time beyond what was asked (the machine suspended, say) is left to waitFrame, which counts
+  // it as a stall.
+  const double counted = std::min(slept(), seconds);
+  s.lastTick += static_cast<uint64_t>(counted * freq);
+  return counted;
 }
 
 }  // namespace ct

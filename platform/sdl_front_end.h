@@ -1,5 +1,6 @@
 // The SDL2 front end: a resizable window that shows the 1080x1920 reference frame letter-boxed,
-// or, headless, SDL's software renderer on an offscreen 1080x1920 surface (no display needed).
+// drawn straight at the window's size and only when it changed, or, headless, SDL's software
+// renderer on an offscreen 1080x1920 surface (no display needed).
 #pragma once
 
 #include <cstdint>
@@ -34,12 +35,17 @@ class SdlFrontEnd : public FrontEnd {
   bool pictureExists(const std::string& path) const override;
   float waitFrame() override;
   void setHanFace(HanFace face) override;
+  bool drawChanged() const override;
+  double waitForEvent(double seconds) override;
 
   TextRenderer& text();
   // A frame whose draw list equals the last one's is not drawn again (the target keeps it).
   // On by default; off draws every frame in full (benchmarks compare both).
   void setSkipUnchangedFrames(bool on);
-  // Frames actually drawn to the target, skipped ones not counted.
+  // What the window shows, at the window's size, as a PNG (a capture when headless). Only a
+  // renderer that keeps the window's pixels after showing them (the software one) has them.
+  bool captureWindow(const std::string& path);
+  // Frames actually drawn to the target (and shown, in a window), skipped ones not counted.
   uint64_t framesRendered() const;
   // A pixel of the last frame drawn headless (0xRRGGBB; 0 outside the frame or in a window), so
   // tests can look at what is drawn.

@@ -15,7 +15,10 @@ class TimedWaits {
   void start(Component* owner, float seconds, std::function<void()> then);
   // Called once per frame after the components' update: resumes every wait that is due and was
   // started in an earlier frame. `now` is the frame time that has passed since the run began.
-  void resumeDue(double now, uint64_t frame);
+  // Returns whether any resumed.
+  bool resumeDue(double now, uint64_t frame);
+  // The frame time at which the next wait is due (infinity when none runs).
+  double nextDue() const;
   void beginFrame(double now, uint64_t frame) {
     now_ = now;
     frame_ = frame;

@@ -302,6 +302,73 @@ TEST(SdlFrontEnd, CaptureWritesAPngOrReportsFailure) {
   std::filesystem::remove_all(dir);
 }
 
+std::string fileBytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+SdlFrontEndOptions windowOf(int w, int h) {
+  SdlFrontEndOptions o;
+  o.headless = false;
+  o.windowWidth = w;
+  o.windowHeight = h;
+  return o;
+}
+
+// A fade overlay over the whole reference frame, last in screen order.
+Object* addOverlay(Screen& screen, float alpha) {
+  auto o = std::make_unique<Object>();
+  o->id = "Overlay";
+  o->rect = {0, 0, 1080, 1920};
+  o->image = Image{};
+  o->image->color = {0.0f, 0.0f, 0.0f, alpha};
+  return screen.addObject(std::move(o));
+}
+
+TEST(SdlFrontEnd, AWindowDrawsAndShowsOnlyFramesThatChanged) {
+  SdlFrontEnd fe(windowOf(450, 800));
+  TestScreen t;
+  Object* overlay = addOverlay(t.screen, 0.5f);
+  fe.draw(t.screen, {});
+  EXPECT_TRUE(fe.drawChanged());
+  EXPECT_EQ(fe.framesRendered(), 1u);
+  fe.draw(t.screen, {});
+  EXPECT_FALSE(fe.drawChanged());
+  EXPECT_EQ(fe.framesRendered(), 1u);
+  // A slow fade's step that does not change a pixel yet: nothing to draw, but it moved.
+  overlay->image->color.a = 0.5001f;
+  fe.draw(t.screen, {});
+  EXPECT_TRUE(fe.drawChanged());
+  EXPECT_EQ(fe.framesRendered(), 1u);
+  fe.draw(t.screen, {});
+  EXPECT_FALSE(fe.drawChanged());
+  overlay->image->color.a = 0.6f;
+  fe.draw(t.screen, {});
+  EXPECT_TRUE(fe.drawChanged());
+  EXPECT_EQ(fe.framesRendered(), 2u);
+}
+
+TEST(SdlFrontEnd, AWindowOfReferenceSizeShowsWhatACaptureWrites) {
+  // The capture draws the frame again at reference size the way SDL blends; the window blends
+  // its fills itself and, from the third step of the fade on, keeps the still part below it.
+  SdlFrontEnd fe(windowOf(1080, 1920));
+  TestScreen t;
+  t.labels[1]->image->color = {0.9f, 0.2f, 0.3f, 0.6f};
+  Object* overlay = addOverlay(t.screen, 0.0f);
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "careertests-window-test";
+  std::filesystem::create_directories(dir);
+  for (float alpha : {0.1f, 0.35f, 0.5f, 0.75f, 1.0f}) {
+    overlay->image->color.a = alpha;
+    fe.draw(t.screen, {});
+    ASSERT_TRUE(fe.capture((dir / "frame.png").string()));
+    ASSERT_TRUE(fe.captureWindow((dir / "window.png").string()));
+    EXPECT_TRUE(fileBytes(dir / "frame.png") == fileBytes(dir / "window.png")) << "overlay alpha " << alpha;
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(SdlFrontEnd, PicturesAreFoundInTheDataFolder) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("careertests-picture-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <limits>
+#include <utility>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -256,6 +259,151 @@ TEST(Lifecycle, ButtonsRunTheirListInOrderOnAClickOnly) {
                     "expect visible Panel yes\npointer down 50 50\npointer up\nframes 1\nexpect visible Panel no\n"),
             0);
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "p.Press"), 1);
+}
+
+// ---- the window's sleep ------------------------------------------------------------------------
+
+// A window on a clock of its own: a sleep takes no time but counts as asked (less when input
+// comes first), and a draw changed when any image's colour did.
+class FakeWindow : public FrontEnd {
+ public:
+  std::vector<double> sleeps;  // what each waitForEvent asked
+  double inputAfter = std::numeric_limits<double>::infinity();  // a pointer move after this much sleep
+  std::vector<InputEvent> pending;
+
+  void pollEvents(std::vector<InputEvent>& out) override {
+    out.insert(out.end(), pending.begin(), pending.end());
+    pending.clear();
+  }
+  void draw(Screen& screen, const std::vector<const Object*>&) override {
+    std::vector<float> now;
+    for (auto& o : screen.objects())
+      if (o->image) now.push_back(o->image->color.a);
+    changed_ = now != last_;
+    last_ = now;
+  }
+  bool capture(const std::string&) override { return true; }
+  bool pictureExists(const std::string&) const override { return true; }
+  float waitFrame() override { return 1.0f / 60.0f; }
+  bool drawChanged() const override { return changed_; }
+  double waitForEvent(double seconds) override {
+    sleeps.push_back(seconds);
+    if (!pending.empty()) return 0.0;  // queued already: no sleep
+    if (inputAfter >= seconds) return seconds;
+    pending.push_back({InputEvent::Type::PointerMove, 1.0f, 1.0f});
+    return std::exchange(inputAfter, std::numeric_limits<double>::infinity());
+  }
+
+ private:
+  std::vector<float> last_;
+  bool changed_ = true;
+};
+
+struct SleepRig : CoreRig {
+  FakeWindow window;
+  explicit SleepRig(const std::string& probe, double adDelay = 1.0) {
+    data.writeScreen("Main", R"({"objects": {
+      "Pic": {"rect": [0, 0, 100, 100], "image": {"color": [1, 1, 1, 1]}},
+      "A": {"components": {"Probe": )" + probe + "}}}}");
+    RuntimeOptions o;
+    o.dataDir = data.dir();
+    o.settings = &settings;
+    o.echoLog = false;
+    o.frontEnd = &window;
+    o.config.adLoadDelay = adDelay;
+    rt = std::make_unique<Runtime>(registry, o);
+    EXPECT_TRUE(rt->start("Main"));
+  }
+  void turns(int n) {
+    for (int i = 0; i < n; ++i) rt->windowTurn(window);
+  }
+  bool heard(const std::string& line) const { return std::find(journal.begin(), journal.end(), line) != journal.end(); }
+};
+
+constexpr double kFrame = 1.0 / 60.0;
+
+TEST(WindowSleep, AStillScreenSleepsUntilItsWaitIsDueAndTheWaitResumesOnTime) {
+  SleepRig rig(R"({"Name": "a", "Wait": 2})");
+  rig.turns(2);  // the first frame draws the screen; the second changes nothing
+  EXPECT_TRUE(rig.window.sleeps.empty());
+  const double before = rig.rt->time();
+  EXPECT_NEAR(rig.rt->restSeconds(), 2.0 - before, 1e-9);
+  rig.turns(1);
+  // The sleep leaves one frame's time to the frame that follows it, which resumes the wait.
+  ASSERT_EQ(rig.window.sleeps.size(), 1u);
+  EXPECT_NEAR(rig.window.sleeps[0], 2.0 - before - kFrame, 1e-9);
+  EXPECT_GE(rig.rt->time(), 2.0 - 1e-9);
+  EXPECT_NEAR(rig.rt->time(), 2.0, 1e-6);
+  EXPECT_TRUE(rig.heard("a.resumed@3"));
+  EXPECT_EQ(*rig.rt->services().deltaTime, 1.0f / 60.0f);  // that frame is an ordinary one
+  // A resumed wait may have changed anything: the next frame comes without a sleep.
+  EXPECT_EQ(rig.rt->restSeconds(), 0.0);
+  rig.turns(1);
+  EXPECT_EQ(rig.window.sleeps.size(), 1u);
+  // Nothing left to wait for: the window sleeps until input comes.
+  EXPECT_EQ(rig.rt->restSeconds(), std::numeric_limits<double>::infinity());
+  rig.window.inputAfter = 5.0;
+  const double still = rig.rt->time();
+  rig.turns(1);
+  EXPECT_NEAR(rig.rt->time(), still + 5.0 + kFrame, 1e-6);
+  EXPECT_EQ(*rig.rt->services().deltaTime, 1.0f / 60.0f);
+  EXPECT_EQ(rig.rt->restSeconds(), 0.0);
+}
+
+TEST(WindowSleep, InputEndsTheSleepAndTheWaitStaysDueWhenItWas) {
+  SleepRig rig(R"({"Name": "a", "Wait": 3})");
+  rig.turns(2);
+  rig.window.inputAfter = 1.0;
+  rig.turns(1);  // woken after a second by the pointer: a frame with input
+  EXPECT_NEAR(rig.rt->time(), 2 * kFrame + 1.0 + kFrame, 1e-6);
+  EXPECT_EQ(rig.rt->restSeconds(), 0.0);
+  rig.turns(1);  // one that changes nothing
+  const double t = rig.rt->time();
+  rig.turns(1);
+  EXPECT_NEAR(rig.window.sleeps.back(), 3.0 - t - kFrame, 1e-9);
+  EXPECT_NEAR(rig.rt->time(), 3.0, 1e-6);
+  EXPECT_TRUE(rig.heard("a.resumed@5"));
+}
+
+TEST(WindowSleep, AFrameInWhichAnythingHappenedIsFollowedByAnotherWithoutSleep) {
+  // What happens in a frame, as the window's input or as a component would do it.
+  struct Case {
+    const char* what;
+    std::function<void(SleepRig&, std::vector<InputEvent>&)> happen;
+    bool keepsAwake;
+  } cases[] = {
+      {"input", [](SleepRig&, std::vector<InputEvent>& in) { in.push_back({InputEvent::Type::PointerDown, 50, 50}); }, true},
+      {"a queued tap", [](SleepRig& r, auto&) { r.rt->queueDirected(r.rt->screen()->find("Pic"), Runtime::Directed::Tap); }, true},
+      // A slow fade moves the picture without changing a pixel in every frame.
+      {"a picture that moved", [](SleepRig& r, auto&) { r.rt->screen()->find("Pic")->image->color.a = 0.9999f; }, true},
+      {"a setting written", [](SleepRig& r, auto&) { r.rt->services().settings->set("Language", "Korean"); }, true},
+      {"a setting written as it was", [](SleepRig& r, auto&) { r.rt->services().settings->set("Language", "English"); }, false},
+      {"nothing", [](SleepRig&, auto&) {}, false},
+  };
+  for (const Case& c : cases) {
+    SleepRig rig(R"({"Name": "a", "Wait": 100})");
+    rig.settings.set("Language", "English");
+    rig.turns(2);
+    ASSERT_GT(rig.rt->restSeconds(), 90.0) << c.what;
+    std::vector<InputEvent> in;
+    c.happen(rig, in);
+    rig.rt->frame(1.0f / 60.0f, in);
+    EXPECT_EQ(rig.rt->restSeconds() == 0.0, c.keepsAwake) << c.what;
+    rig.rt->frame(1.0f / 60.0f, {});  // the frame after it changes nothing
+    EXPECT_GT(rig.rt->restSeconds(), 90.0) << c.what;
+  }
+}
+
+TEST(WindowSleep, ALoadingAdEndsTheSleepWhenItHasLoaded) {
+  SleepRig rig(R"({"Name": "a", "Wait": 100})", 1.5);
+  auto& ads = rig.rt->ads();
+  const auto ad = ads.create("unit");
+  ads.load(ad, {});
+  rig.turns(2);
+  EXPECT_NEAR(rig.rt->restSeconds(), 1.5 - 2 * kFrame, 1e-6);
+  rig.turns(1);
+  EXPECT_TRUE(ads.isLoaded(ad));
+  EXPECT_EQ(rig.rt->restSeconds(), 0.0);  // the loaded handlers may have changed anything
 }
 
 // ---- screen loader ----------------------------------------------------------------------------
