@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json_file.h"
 #include "platform/screen.h"
 
 namespace ct {
@@ -24,14 +25,17 @@ size_t arrayLength(const Json& v) {
 
 const Json& arrayElement(const Json& v, size_t i) { return v[i]; }
 
+// 4294967301 must not be read as 5, nor 1e39 as infinity.
 void FieldTraits<int32_t>::apply(int32_t& f, const Json& v, LoadContext&) {
-  if (!v.is_number_integer()) throw ConfigError("expected an integer");
-  f = v.get<int32_t>();
+  auto i = jsonInt32(v);
+  if (!i) throw ConfigError(v.is_number_integer() ? "expected an integer within 32 bits" : "expected an integer");
+  f = *i;
 }
 
 void FieldTraits<float>::apply(float& f, const Json& v, LoadContext&) {
-  if (!v.is_number()) throw ConfigError("expected a number");
-  f = v.get<float>();
+  auto x = jsonFloat(v);
+  if (!x) throw ConfigError(v.is_number() ? "expected a finite number within the range of a float" : "expected a number");
+  f = *x;
 }
 
 void FieldTraits<bool>::apply(bool& f, const Json& v, LoadContext&) {
@@ -53,9 +57,13 @@ std::string FieldTraits<float>::text(const float& f) {
 void FieldTraits<Color>::apply(Color& f, const Json& v, LoadContext&) {
   if (!v.is_array() || (v.size() != 3 && v.size() != 4))
     throw ConfigError("expected a colour [r, g, b] or [r, g, b, a] of numbers from 0 to 1");
-  for (auto& x : v)
-    if (!x.is_number()) throw ConfigError("expected a colour of numbers");
-  f = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
+  float c[4] = {0, 0, 0, 1};
+  for (size_t i = 0; i < v.size(); ++i) {
+    auto x = jsonFloat(v[i]);
+    if (!x) throw ConfigError("expected a colour of finite numbers");
+    c[i] = *x;
+  }
+  f = {c[0], c[1], c[2], c[3]};
 }
 
 std::string FieldTraits<Object*>::text(Object* const& f) { return f ? f->id : ""; }

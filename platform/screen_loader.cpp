@@ -61,8 +61,9 @@ void substitute(Json& j, const Json& vars, std::set<std::string>& missing) {
 }
 
 float num(const Json& v, const char* what) {
-  if (!v.is_number()) throw ConfigError(std::string(what) + ": expected a number");
-  return v.get<float>();
+  auto x = jsonFloat(v);
+  if (!x) throw ConfigError(std::string(what) + (v.is_number() ? ": expected a finite number" : ": expected a number"));
+  return *x;
 }
 
 bool flag(const Json& v, const char* what) {
@@ -89,6 +90,20 @@ void eachKey(const Json& node, const std::set<std::string>& allowed, const char*
     f(k, v);
   }
 }
+
+// Templates stay inside screens/: a relative path without "..", so that no file elsewhere
+// (such as /etc/passwd) is read or echoed; readJsonFile refuses what is not a regular file.
+bool insideScreens(const std::string& rel) {
+  if (rel.empty() || rel.find('\0') != std::string::npos) return false;
+  const fs::path p(rel);
+  if (p.is_absolute() || p.has_root_name()) return false;
+  for (const auto& part : p)
+    if (part == "..") return false;
+  return true;
+}
+
+// A chain of templates is short; this bounds the recursion of the merge.
+constexpr size_t kMaxExtendsChain = 16;
 
 }  // namespace
 
@@ -396,11 +411,17 @@ Json ScreenLoader::resolveFile(const std::string& relPath, std::vector<std::stri
       errors.push_back(shown + ": unknown key '" + k + "'");
   Json out = {{"vars", Json::object()}, {"objects", Json::object()}};
   if (doc.contains("extends")) {
-    if (!doc["extends"].is_string()) {
-      errors.push_back(shown + ": 'extends' names a file in screens/");
+    const Json& ext = doc["extends"];
+    if (!ext.is_string() || !insideScreens(ext.get<std::string>())) {
+      errors.push_back(shown + ": extends: expected a relative path of a file in screens/ (such as "
+                       "\"templates/key_match_test.json\")");
       return Json();
     }
-    out = resolveFile(doc["extends"].get<std::string>(), chain, errors);
+    if (chain.size() >= kMaxExtendsChain) {
+      errors.push_back(shown + ": extends: more than " + std::to_string(kMaxExtendsChain) + " files extend each other");
+      return Json();
+    }
+    out = resolveFile(ext.get<std::string>(), chain, errors);
     if (out.is_null()) return out;
   }
   if (doc.contains("vars")) {
