@@ -1,7 +1,5 @@
 #include "engine/content_check.h"
 
-#include <regex>
-
 #include "engine/test_content.h"
 #include "engine/test_kind.h"
 #include "localization/text_rules.h"
@@ -29,7 +27,6 @@ std::string scriptShareProblem(LanguageKey k, const std::string& text) {
 }  // namespace
 
 void checkTestContent(const std::string& dataDir, std::vector<std::string>& problems) {
-  static const std::regex markup("<\\s*/?\\s*[A-Za-z][^>]*>");
   for (const TestKind& kind : allTestKinds()) {
     std::string error;
     auto c = loadTestContent(dataDir, kind.contentFile, &error);
@@ -60,7 +57,7 @@ void checkTestContent(const std::string& dataDir, std::vector<std::string>& prob
         }
       }
       auto checkText = [&](const std::string& t, const std::string& what) {
-        if (std::regex_search(t, markup)) problems.push_back(where + ": " + what + " holds markup");
+        if (holdsTag(t)) problems.push_back(where + ": " + what + " holds markup");
         if (std::string p = scriptShareProblem(k, t); !p.empty()) problems.push_back(where + ": " + what + " " + p);
       };
       for (size_t n = 0; n < q.size(); ++n) checkText(q[n], "question " + std::to_string(n));

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/test_kind.h"
 
 namespace ct {
@@ -22,6 +24,9 @@ struct TestContent {
   // Per language, in LanguageKey order; absent for languages the test does not hold.
   std::array<std::optional<std::vector<std::string>>, kLanguageCount> questions, results;
 };
+
+// The content of one parsed file, uncached; throws JsonFileError naming `file` and the place.
+TestContent readTestContent(const nlohmann::ordered_json& doc, const std::string& file);
 
 // Reads and caches a content file; null with *error set ("FILE: problem") when it cannot.
 std::shared_ptr<const TestContent> loadTestContent(const std::string& dataDir, const std::string& file,

@@ -44,22 +44,26 @@ const char* scriptName(uint32_t s) {
 
 bool isBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == 0xA0 || c == 0x3000; }
 
-// Tags ("<b>", "</i>", "<br/>") and character entities ("&amp;", "&#39;").
-bool holdsMarkup(std::string_view t) {
+bool holdsEntity(std::string_view t) {
   for (size_t i = 0; i + 1 < t.size(); ++i) {
-    if (t[i] == '<' && (std::isalpha(static_cast<unsigned char>(t[i + 1])) || t[i + 1] == '/')) return true;
-    if (t[i] == '&') {
-      size_t j = i + 1;
-      if (j < t.size() && t[j] == '#') ++j;
-      size_t start = j;
-      while (j < t.size() && std::isalnum(static_cast<unsigned char>(t[j]))) ++j;
-      if (j > start && j < t.size() && t[j] == ';') return true;
-    }
+    if (t[i] != '&') continue;
+    size_t j = i + 1;
+    if (j < t.size() && t[j] == '#') ++j;
+    size_t start = j;
+    while (j < t.size() && std::isalnum(static_cast<unsigned char>(t[j]))) ++j;
+    if (j > start && j < t.size() && t[j] == ';') return true;
   }
   return false;
 }
 
 }  // namespace
+
+// One pass each, no backtracking: any length of text costs one look at each byte.
+bool holdsTag(std::string_view t) {
+  for (size_t i = 0; i + 1 < t.size(); ++i)
+    if (t[i] == '<' && (std::isalpha(static_cast<unsigned char>(t[i + 1])) || t[i + 1] == '/')) return true;
+  return false;
+}
 
 bool isOwnScript(LanguageKey lang, Script s) { return (scriptsOf(lang) & bit(s)) != 0; }
 
@@ -99,7 +103,7 @@ std::string textProblem(LanguageKey lang, std::string_view text, LatinWords lati
   if (isBlank(cs.back())) return "ends with a blank";
   for (char32_t c : cs)
     if (c < 0x20 || c == 0x7F || c == 0xFEFF || c == 0xFFFD) return "holds a control or replacement character";
-  if (holdsMarkup(text)) return "holds markup";
+  if (holdsTag(text) || holdsEntity(text)) return "holds markup";
   return scriptProblem(lang, text, latin);
 }
 

@@ -25,4 +25,8 @@ std::string textProblem(LanguageKey lang, std::string_view text, LatinWords lati
 // The script rule alone: letters of the language's own script (at least one) and no other.
 std::string scriptProblem(LanguageKey lang, std::string_view text, LatinWords latin = LatinWords::BrandsOnly);
 
+// Whether a text holds a markup tag ("<b>", "</i>", "<br/>", closed or not). textProblem also
+// refuses character entities ("&amp;"); test texts keep some as written ("&gt;&lt;").
+bool holdsTag(std::string_view text);
+
 }  // namespace ct

@@ -70,22 +70,44 @@ TEST(Counter, PrefixAndConnectorDependOnTheLanguageAlone) {
   for (auto& c : cases) EXPECT_EQ(counterLabel(c.k, c.n, c.total), c.want);
 }
 
-// Numbers a content file cannot mean (they size the tables the screen start fills) refuse the
-// file with one line naming it, instead of reaching the engine.
-TEST(TestContent, ParamsOutOfRangeRefuseTheFile) {
-  const std::pair<const char*, const char*> cases[] = {
-      {R"("questionLimit": 15, "counterTotal": 15, "resultSlots": -1)", "resultSlots"},
-      {R"("questionLimit": 2e10, "counterTotal": 15)", "questionLimit"},
-      {R"("questionLimit": 15, "counterTotal": 15, "bands": [{"from": 0, "to": 1.5, "result": 0}])", "bands"},
+// Numbers a content file cannot mean (they size the tables the screen start fills), keys it does
+// not know and values of the wrong kind refuse the file with one line naming it, the place in it
+// and what was expected, instead of reaching the engine.
+TEST(TestContent, BadParamsRefuseTheFileNamingThePlace) {
+  // Each file is {"params": {<params>}<rest>}.
+  const struct {
+    const char* params;
+    const char* rest;
+    const char* want;
+  } cases[] = {
+      {R"("questionLimit": 15, "counterTotal": 15, "resultSlots": -1)", "",
+       "params.resultSlots: expected a whole number from 0 to 10000"},
+      {R"("questionLimit": 2e10, "counterTotal": 15)", "", "params.questionLimit: expected a whole number from 0 to 10000"},
+      {R"("questionLimit": 15, "counterTotal": 15, "bands": [{"from": 0, "to": 1.5, "result": 0}])", "",
+       "params.bands[0].to: expected a whole number within 32 bits"},
+      {R"("questionLimit": 15, "counterTotal": 15, "bands": [{"from": 4294967301, "to": 1, "result": 0}])", "",
+       "params.bands[0].from: expected a whole number within 32 bits"},
+      {R"("questionLimit": 15, "counterTotal": 15, "colours": [[1, 0, 0]])", "", "params: unknown key 'colours'"},
+      {R"("questionLimit": 15, "counterTotal": 15, "colors": [[1e39, 0, 0]])", "",
+       "params.colors[0][0]: expected a finite number"},
+      {R"("questionLimit": 15, "counterTotal": 15, "colors": [[1, 0]])", "", "params.colors[0]: expected a colour"},
+      {R"("questionLimit": 20, "firstQuestionIndex": 25, "counterTotal": 20)", "",
+       "params.firstQuestionIndex: expected a whole number below questionLimit (20)"},
+      {R"("counterTotal": 20)", "", "params.questionLimit: missing"},
+      {R"("questionLimit": 15, "counterTotal": 15)", R"(, "questions": {"English": ["a", 7]})",
+       "questions.English[1]: expected a string"},
+      {R"("questionLimit": 15, "counterTotal": 15)", R"(, "questions": {"Klingon": []})",
+       "questions.Klingon: 'Klingon' is no language key"},
+      {R"("questionLimit": 15, "counterTotal": 15)", R"(, "answers": {})", "unknown key 'answers'"},
   };
   testing::TempData d;
   int n = 0;
-  for (auto [params, field] : cases) {
+  for (auto& c : cases) {
     const std::string file = "bad/content" + std::to_string(n++) + ".json";
-    d.writeFile(file, std::string(R"({"params": {)") + params + "}}");
+    d.writeFile(file, std::string(R"({"params": {)") + c.params + "}" + c.rest + "}");
     std::string error;
-    EXPECT_EQ(loadTestContent(d.dir(), file, &error), nullptr) << params;
-    EXPECT_EQ(error.rfind(file + ": params: " + field, 0), 0u) << error;
+    EXPECT_EQ(loadTestContent(d.dir(), file, &error), nullptr) << c.params;
+    EXPECT_EQ(error.rfind(file + ": " + c.want, 0), 0u) << error;
   }
 }
 
