@@ -2,12 +2,11 @@
 
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <type_traits>
+#include <set>
 
 #include "app/data_location.h"
 #include "catalogue/house_ad_content.h"
@@ -60,49 +59,32 @@ std::optional<std::string> dataDirectory() {
 
 AppConfig loadAppConfig(const std::string& dataDir, std::vector<std::string>& problems) {
   AppConfig c;
+  const std::string file = "screens/app.json";
   Json doc;
   try {
-    doc = readJsonFile((fs::path(dataDir) / "screens/app.json").string(), "screens/app.json");
+    doc = readJsonFile((fs::path(dataDir) / file).string(), file);
+    if (!doc.is_object()) JsonAt(doc, file).fail("expected an object of setting: value");
   } catch (const JsonFileError& e) {
     problems.push_back(e.what());
     return c;
   }
-  if (!doc.is_object()) {
-    problems.push_back("screens/app.json: expected an object of setting: value");
-    return c;
-  }
-  auto str = [&](const char* key, std::string& out) {
-    if (!doc.contains(key)) return;
-    if (doc[key].is_string()) out = doc[key].get<std::string>();
-    else problems.push_back(std::string("screens/app.json: ") + key + ": expected a string");
-  };
-  auto number = [&](const char* key, auto& out) {
-    using T = std::decay_t<decltype(out)>;
-    if (!doc.contains(key)) return;
-    const Json& v = doc[key];
-    // A window size beyond the range of an int would not convert.
-    const bool fits = v.is_number() && (std::is_floating_point_v<T> || std::fabs(v.get<double>()) <= 1e9);
-    if (fits) out = v.get<T>();
-    else problems.push_back(std::string("screens/app.json: ") + key + ": expected a number");
-  };
-  for (auto& [k, v] : doc.items()) {
-    static const char* known[] = {"firstScreen",   "adUnitId",     "adLoadDelay", "adLoadFails", "privacyPolicyUrl",
-                                  "screenshotFolder", "windowWidth", "windowHeight", "comment"};
-    bool ok = false;
-    for (auto* n : known) ok = ok || k == n;
-    if (!ok) problems.push_back("screens/app.json: unknown key '" + k + "'");
-  }
-  str("firstScreen", c.firstScreen);
-  str("adUnitId", c.adUnitId);
-  number("adLoadDelay", c.adLoadDelay);
-  if (doc.contains("adLoadFails")) {
-    if (doc["adLoadFails"].is_boolean()) c.adLoadFails = doc["adLoadFails"].get<bool>();
-    else problems.push_back("screens/app.json: adLoadFails: expected true or false");
-  }
-  str("privacyPolicyUrl", c.privacyPolicyUrl);
-  str("screenshotFolder", c.screenshotFolder);
-  number("windowWidth", c.windowWidth);
-  number("windowHeight", c.windowHeight);
+  const JsonAt app(doc, file);
+  // Each key on its own, so that every problem of the file is named at once.
+  app.eachMember([&](const std::string& key, const JsonAt& v) {
+    try {
+      if (key == "firstScreen") c.firstScreen = v.string();
+      else if (key == "adUnitId") c.adUnitId = v.string();
+      else if (key == "adLoadDelay") c.adLoadDelay = v.number();
+      else if (key == "adLoadFails") c.adLoadFails = v.boolean();
+      else if (key == "privacyPolicyUrl") c.privacyPolicyUrl = v.string();
+      else if (key == "screenshotFolder") c.screenshotFolder = v.string();
+      else if (key == "windowWidth") c.windowWidth = v.integer();
+      else if (key == "windowHeight") c.windowHeight = v.integer();
+      else if (key != "comment") app.fail("unknown key '" + key + "'");
+    } catch (const JsonFileError& e) {
+      problems.push_back(e.what());
+    }
+  });
   return c;
 }
 
@@ -117,11 +99,20 @@ std::vector<std::string> checkConfiguration(const ClassRegistry& registry, const
   Runtime rt(registry, opt);
   if (!rt.loader().exists(opt.config.firstScreen))
     problems.push_back("screens/app.json: firstScreen names no screen: '" + opt.config.firstScreen + "'");
+  std::set<std::string> pictures;
   for (const std::string& name : rt.loader().screenNames()) {
     LoadResult r = rt.loader().load(name);
     problems.insert(problems.end(), r.errors.begin(), r.errors.end());
+    pictures.insert(r.pictures.begin(), r.pictures.end());
   }
+  // A picture that is there but cannot be decoded would fail only when drawn.
+  for (const std::string& p : pictures)
+    if (std::string why = pictureDecodeProblem((fs::path(dataDir) / p).string()); !why.empty())
+      problems.push_back(p + ": cannot be decoded as a picture (" + why + ")");
   for (auto& check : registry.contentChecks()) check(dataDir, problems);
+  // A template's mistake, or a content file's, comes up in every screen that uses it: once.
+  std::set<std::string> seen;
+  std::erase_if(problems, [&](const std::string& p) { return !seen.insert(p).second; });
   return problems;
 }
 

@@ -1,6 +1,5 @@
 #include "catalogue/manager_test.h"
 
-#include <filesystem>
 
 #include "catalogue/catalogue_content.h"
 #include "localization/display_text.h"
@@ -92,11 +91,8 @@ void ManagerTest::bind(Binder<ManagerTest>& b) {
     if (c.ImageTest.size() < static_cast<size_t>(kBrowsable))
       k.fail("ImageTest holds " + std::to_string(c.ImageTest.size()) + " pictures; entries 0 to 23 need one each");
     for (size_t i = 0; i < c.ImageTest.size() && i < static_cast<size_t>(kBrowsable); ++i) {
-      std::error_code ec;
-      if (c.ImageTest[i].empty())
-        k.fail("ImageTest[" + std::to_string(i) + "] is empty");
-      else if (!std::filesystem::is_regular_file(std::filesystem::path(dataDir) / c.ImageTest[i], ec))
-        k.fail("ImageTest[" + std::to_string(i) + "]: no picture file '" + c.ImageTest[i] + "'");
+      if (c.ImageTest[i].empty()) k.fail("ImageTest[" + std::to_string(i) + "] is empty");
+      else k.picture("ImageTest[" + std::to_string(i) + "]", c.ImageTest[i]);
     }
     if (c.SceneTest.size() < static_cast<size_t>(kBrowsable))
       k.fail("SceneTest holds " + std::to_string(c.SceneTest.size()) + " screen names; entries 0 to 23 need one each");

@@ -1,7 +1,6 @@
 #include "catalogue/my_game_script.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "catalogue/catalogue_content.h"
 #include "platform/object.h"
@@ -100,11 +99,8 @@ void MyGameScript::bind(Binder<MyGameScript>& b) {
       require("TextAnswerTest" + std::string(kCoreLanguages[l]), textSlots(c.TextAnswerTest[l]));
     }
     const std::string dataDir = k.services ? k.services->dataDir : std::string();
-    for (int32_t i = std::max(c.minInt, 0); i < c.maxInt && static_cast<size_t>(i) < c.SpriteIconGame.size(); ++i) {
-      std::error_code ec;
-      if (!std::filesystem::is_regular_file(std::filesystem::path(dataDir) / c.SpriteIconGame[i], ec))
-        k.fail("SpriteIconGame[" + std::to_string(i) + "]: no picture file '" + c.SpriteIconGame[i] + "'");
-    }
+    for (int32_t i = std::max(c.minInt, 0); i < c.maxInt && static_cast<size_t>(i) < c.SpriteIconGame.size(); ++i)
+      k.picture("SpriteIconGame[" + std::to_string(i) + "]", c.SpriteIconGame[i]);
     // The link goes to the system browser: only web addresses, never a local file or a program.
     for (int32_t i = std::max(c.minInt, 0); i < c.maxInt && static_cast<size_t>(i) < c.url.size(); ++i)
       if (c.url[i].rfind("https://", 0) != 0 && c.url[i].rfind("http://", 0) != 0)

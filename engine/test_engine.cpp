@@ -204,7 +204,7 @@ void TestEngine::bind(Binder<TestEngine>& b, const TestKind& kind) {
     std::string error;
     auto content = loadTestContent(k.services ? k.services->dataDir : std::string(), s.contentFile, &error);
     if (!content) {
-      k.fail(error);
+      k.failInFile(error);
       return;
     }
     auto needLabel = [&](Object* o, const char* name) {

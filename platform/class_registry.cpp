@@ -1,6 +1,7 @@
 #include "platform/class_registry.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
@@ -64,6 +65,19 @@ void FieldTraits<Color>::apply(Color& f, const Json& v, LoadContext&) {
     c[i] = *x;
   }
   f = {c[0], c[1], c[2], c[3]};
+}
+
+std::string pictureFileProblem(const std::string& dataDir, const std::string& path) {
+  if (!staysInside(path)) return "'" + path + "' is outside the data folder";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::path(dataDir) / path, ec)) return "no picture file '" + path + "'";
+  return "";
+}
+
+void Checker::picture(const std::string& field, const std::string& path) {
+  const std::string dataDir = services ? services->dataDir : std::string();
+  if (std::string p = pictureFileProblem(dataDir, path); !p.empty()) fail(field + ": " + p);
+  else pictures.push_back(path);
 }
 
 std::string FieldTraits<Object*>::text(Object* const& f) { return f ? f->id : ""; }

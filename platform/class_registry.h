@@ -43,17 +43,29 @@ struct LoadContext {
 // Checks of a configured component, run by the loader and by --check.
 struct Checker {
   std::vector<std::string> problems;
+  // Whole lines about another file (a content file the component reads): reported as they
+  // stand, once, not as a problem of every screen that uses the file.
+  std::vector<std::string> fileProblems;
+  // Every picture the component names, for --check to decode.
+  std::vector<std::string> pictures;
   const Services* services = nullptr;
   void fail(std::string message) { problems.push_back(std::move(message)); }
   void require(bool ok, std::string message) {
     if (!ok) fail(std::move(message));
   }
+  void failInFile(std::string line) { fileProblems.push_back(std::move(line)); }
+  // A picture file under the data folder, named by `field`.
+  void picture(const std::string& field, const std::string& path);
 };
 
 // Reading a configuration value without the JSON library in this header (class_registry.cpp).
 bool isNull(const Json& v);
 size_t arrayLength(const Json& v);  // throws ConfigError unless v is an array
 const Json& arrayElement(const Json& v, size_t i);
+
+// Why `path` cannot name a picture under `dataDir` ("" when it can): it must be a relative path
+// inside the folder, of a regular file. Decoding is --check's part.
+std::string pictureFileProblem(const std::string& dataDir, const std::string& path);
 
 // Conversions of one field type from configuration and to text (for scenarios).
 template <class T, class = void>

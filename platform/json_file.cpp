@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 namespace ct {
@@ -111,6 +112,15 @@ Json readJsonFile(const std::string& path, const std::string& shownName, uintmax
   ::close(fd);
   if (!problem.empty()) throw JsonFileError(name + ": " + problem);
   return parseJsonText(text, name);
+}
+
+bool staysInside(const std::string& relPath) {
+  if (relPath.empty() || relPath.find('\0') != std::string::npos) return false;
+  const std::filesystem::path p(relPath);
+  if (p.is_absolute() || p.has_root_name()) return false;
+  for (const auto& part : p)
+    if (part == "..") return false;
+  return true;
 }
 
 std::optional<int32_t> jsonInt32(const Json& v) {

@@ -32,6 +32,10 @@ nlohmann::ordered_json readJsonFile(const std::string& path, const std::string& 
 // The same checks for text already read; `name` is the file named in messages.
 nlohmann::ordered_json parseJsonText(const std::string& text, const std::string& name);
 
+// Whether a path named in a data file stays inside the folder it is read against: relative,
+// without "..".
+bool staysInside(const std::string& relPath);
+
 // The whole numbers and numbers a data file may hold: integers within 32 bits, finite numbers
 // within the range of a float. Empty when the value is none.
 std::optional<int32_t> jsonInt32(const nlohmann::ordered_json& v);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "platform/json_file.h"
@@ -91,35 +92,29 @@ void eachKey(const Json& node, const std::set<std::string>& allowed, const char*
   }
 }
 
-// Templates stay inside screens/: a relative path without "..", so that no file elsewhere
-// (such as /etc/passwd) is read or echoed; readJsonFile refuses what is not a regular file.
-bool insideScreens(const std::string& rel) {
-  if (rel.empty() || rel.find('\0') != std::string::npos) return false;
-  const fs::path p(rel);
-  if (p.is_absolute() || p.has_root_name()) return false;
-  for (const auto& part : p)
-    if (part == "..") return false;
-  return true;
-}
-
 // A chain of templates is short; this bounds the recursion of the merge.
 constexpr size_t kMaxExtendsChain = 16;
 
 }  // namespace
 
+struct ScreenLoader::Layer {
+  std::string file;
+  Json objects;
+};
+
 // Turns a resolved screen document into objects and configured components.
 class ScreenBuilder {
  public:
-  ScreenBuilder(const ClassRegistry& reg, Screen& screen, const Services* services,
-                const std::string& dataDir, std::vector<std::string>& errors)
-      : reg_(reg), screen_(screen), services_(services), dataDir_(dataDir), errors_(errors) {}
+  ScreenBuilder(const ClassRegistry& reg, Screen& screen, const Services* services, const std::string& dataDir,
+                const std::vector<ScreenLoader::Layer>& layers, LoadResult& result)
+      : reg_(reg), screen_(screen), services_(services), dataDir_(dataDir), layers_(layers), result_(result) {}
 
   void build(const Json& objects) {
     if (!objects.is_object()) {
-      error("", "'objects' must be an object of id: object");
+      error({}, "", "'objects' must be an object of id: object");
       return;
     }
-    for (auto& [id, node] : objects.items()) buildObject(id, node, nullptr);
+    for (auto& [id, node] : objects.items()) buildObject(id, node, nullptr, {id});
     for (auto& p : pending_) makeComponents(p);
     LoadContext ctx{&screen_, services_};
     for (auto& p : configured_) configure(p, ctx);
@@ -128,7 +123,10 @@ class ScreenBuilder {
       Checker k;
       k.services = services_;
       for (auto& check : c->classInfo().checks) check(c.get(), k);
-      for (auto& p : k.problems) error(c->object().id, c->className() + ": " + p);
+      const std::string& id = c->object().id;
+      for (auto& p : k.problems) error(at(id, {"components", c->className()}), id, c->className() + ": " + p);
+      result_.errors.insert(result_.errors.end(), k.fileProblems.begin(), k.fileProblems.end());
+      result_.pictures.insert(result_.pictures.end(), k.pictures.begin(), k.pictures.end());
     }
   }
 
@@ -142,19 +140,44 @@ class ScreenBuilder {
     const Json* fields;
   };
 
-  void error(const std::string& object, const std::string& msg) {
-    errors_.push_back(screen_.file + ": " + (object.empty() ? "" : "object '" + object + "': ") + msg);
+  using Path = std::vector<std::string>;
+
+  // The place of a value under "objects": an object's path and keys within it.
+  Path at(const std::string& id, std::initializer_list<std::string> keys) const {
+    auto it = paths_.find(id);
+    Path p = it == paths_.end() ? Path{} : it->second;
+    p.insert(p.end(), keys);
+    return p;
   }
 
-  void buildObject(const std::string& id, const Json& node, Object* parent) {
+  // The file whose value stands at `path` after the merge: the screen's own file unless only a
+  // template it extends sets it, so that a template's mistake is blamed on the template.
+  std::string owner(const Path& path) const {
+    for (auto layer = layers_.rbegin(); layer != layers_.rend() && !path.empty(); ++layer) {
+      const Json* v = &layer->objects;
+      for (const std::string& key : path) {
+        v = v->is_object() && v->contains(key) ? &(*v)[key] : nullptr;
+        if (!v) break;
+      }
+      if (v && !v->is_null()) return layer->file;
+    }
+    return screen_.file;
+  }
+
+  void error(const Path& path, const std::string& object, const std::string& msg) {
+    result_.errors.push_back(owner(path) + ": " + (object.empty() ? "" : "object '" + object + "': ") + msg);
+  }
+
+  void buildObject(const std::string& id, const Json& node, Object* parent, const Path& path) {
     if (id.empty() || id.find_first_of("/.") != std::string::npos) {
-      error(id, "an object id must be non-empty and hold no '/' or '.'");
+      error(path, id, "an object id must be non-empty and hold no '/' or '.'");
       return;
     }
     if (screen_.find(id)) {
-      error(id, "duplicate object id");
+      error(path, id, "duplicate object id");
       return;
     }
+    paths_[id] = path;
     auto obj = std::make_unique<Object>();
     obj->id = id;
     obj->parent = parent;
@@ -162,8 +185,10 @@ class ScreenBuilder {
     screen_.addObject(std::move(obj));
     if (parent) parent->children.push_back(o);
     if (node.is_null()) return;  // a variable that holds null: an empty object
+    std::string key;  // the key being read, for the blame
     try {
       eachKey(node, kObjectKeys, "object", [&](const std::string& k, const Json& v) {
+        key = k;
         if (k == "rect") {
           if (!v.is_array() || v.size() != 4) throw ConfigError("rect: expected [x, y, width, height]");
           o->rect = {num(v[0], "rect"), num(v[1], "rect"), num(v[2], "rect"), num(v[3], "rect")};
@@ -196,17 +221,19 @@ class ScreenBuilder {
         }
       });
     } catch (const ConfigError& e) {
-      error(id, e.what());
+      error(key.empty() ? path : at(id, {key}), id, e.what());
     }
     if (node.is_object() && node.contains("children")) {
       const Json& ch = node["children"];
       if (!ch.is_object()) {
-        error(id, "children: expected an object of id: object");
+        error(at(id, {"children"}), id, "children: expected an object of id: object");
         return;
       }
       for (auto& [cid, childNode] : ch.items()) {
         if (childNode.is_null()) continue;
-        buildObject(cid, childNode, o);
+        Path childPath = path;
+        childPath.insert(childPath.end(), {"children", cid});
+        buildObject(cid, childNode, o, childPath);
       }
     }
   }
@@ -256,9 +283,10 @@ class ScreenBuilder {
       if (k == "picture") {
         if (!x.is_string()) throw ConfigError("image.picture: expected a path");
         img.picture = x.get<std::string>();
-        std::error_code ec;
-        if (!img.picture.empty() && !fs::exists(fs::path(dataDir_) / img.picture, ec))
-          throw ConfigError("image.picture: no picture file '" + img.picture + "'");
+        if (img.picture.empty()) return;  // set by a component later
+        if (std::string p = pictureFileProblem(dataDir_, img.picture); !p.empty())
+          throw ConfigError("image.picture: " + p);
+        result_.pictures.push_back(img.picture);
       } else if (k == "color") {
         img.color = colour(x, "image.color");
       } else if (k == "enabled") {
@@ -278,12 +306,13 @@ class ScreenBuilder {
   void makeComponents(const PendingObject& p) {
     for (auto& [cls, fields] : p.components->items()) {
       const ClassInfo* info = reg_.find(cls);
+      const std::string& id = p.object->id;
       if (!info) {
-        error(p.object->id, "unknown component class '" + cls + "'");
+        error(at(id, {"components", cls}), id, "unknown component class '" + cls + "'");
         continue;
       }
       if (!fields.is_object()) {
-        error(p.object->id, cls + ": expected an object of field: value");
+        error(at(id, {"components", cls}), id, cls + ": expected an object of field: value");
         continue;
       }
       auto c = info->make();
@@ -309,7 +338,8 @@ class ScreenBuilder {
           throw ConfigError("unknown field");
         }
       } catch (const ConfigError& e) {
-        error(p.component->object().id, info.name + "." + name + ": " + e.what());
+        const std::string& id = p.component->object().id;
+        error(at(id, {"components", info.name, name}), id, info.name + "." + name + ": " + e.what());
       }
     }
   }
@@ -354,7 +384,7 @@ class ScreenBuilder {
         }
       });
     } catch (const ConfigError& e) {
-      error(o.id, e.what());
+      error(at(o.id, {"button"}), o.id, e.what());
     }
   }
 
@@ -362,7 +392,9 @@ class ScreenBuilder {
   Screen& screen_;
   const Services* services_;
   const std::string& dataDir_;
-  std::vector<std::string>& errors_;
+  const std::vector<ScreenLoader::Layer>& layers_;
+  LoadResult& result_;
+  std::map<std::string, Path> paths_;
   std::vector<PendingObject> pending_;
   std::vector<Configured> configured_;
   std::vector<std::pair<Object*, const Json*>> buttons_;
@@ -388,7 +420,7 @@ bool ScreenLoader::exists(const std::string& name) const {
 }
 
 Json ScreenLoader::resolveFile(const std::string& relPath, std::vector<std::string>& chain,
-                               std::vector<std::string>& errors) const {
+                               std::vector<std::string>& errors, std::vector<Layer>* layers) const {
   const std::string shown = "screens/" + relPath;
   if (std::find(chain.begin(), chain.end(), relPath) != chain.end()) {
     errors.push_back(shown + ": 'extends' loops back to itself");
@@ -412,7 +444,7 @@ Json ScreenLoader::resolveFile(const std::string& relPath, std::vector<std::stri
   Json out = {{"vars", Json::object()}, {"objects", Json::object()}};
   if (doc.contains("extends")) {
     const Json& ext = doc["extends"];
-    if (!ext.is_string() || !insideScreens(ext.get<std::string>())) {
+    if (!ext.is_string() || !staysInside(ext.get<std::string>())) {
       errors.push_back(shown + ": extends: expected a relative path of a file in screens/ (such as "
                        "\"templates/key_match_test.json\")");
       return Json();
@@ -421,9 +453,10 @@ Json ScreenLoader::resolveFile(const std::string& relPath, std::vector<std::stri
       errors.push_back(shown + ": extends: more than " + std::to_string(kMaxExtendsChain) + " files extend each other");
       return Json();
     }
-    out = resolveFile(ext.get<std::string>(), chain, errors);
+    out = resolveFile(ext.get<std::string>(), chain, errors, layers);
     if (out.is_null()) return out;
   }
+  if (layers && doc.contains("objects")) layers->push_back({shown, doc["objects"]});
   if (doc.contains("vars")) {
     if (!doc["vars"].is_object()) errors.push_back(shown + ": 'vars' must be an object");
     else out["vars"].merge_patch(doc["vars"]);
@@ -433,8 +466,12 @@ Json ScreenLoader::resolveFile(const std::string& relPath, std::vector<std::stri
 }
 
 Json ScreenLoader::resolve(const std::string& name, std::vector<std::string>& errors) const {
+  return resolve(name, errors, nullptr);
+}
+
+Json ScreenLoader::resolve(const std::string& name, std::vector<std::string>& errors, std::vector<Layer>* layers) const {
   std::vector<std::string> chain;
-  Json doc = resolveFile(name + ".json", chain, errors);
+  Json doc = resolveFile(name + ".json", chain, errors, layers);
   if (doc.is_null()) return doc;
   Json vars = doc["vars"];
   if (!vars.contains("screen")) vars["screen"] = name;
@@ -451,12 +488,13 @@ LoadResult ScreenLoader::load(const std::string& name) const {
     r.errors.push_back("no screen named '" + name + "' in screens/");
     return r;
   }
-  Json objects = resolve(name, r.errors);
+  std::vector<Layer> layers;
+  Json objects = resolve(name, r.errors, &layers);
   if (!r.errors.empty()) return r;
   auto screen = std::make_unique<Screen>();
   screen->name = name;
   screen->file = "screens/" + name + ".json";
-  ScreenBuilder(registry_, *screen, services_, dataDir_, r.errors).build(objects);
+  ScreenBuilder(registry_, *screen, services_, dataDir_, layers, r).build(objects);
   if (r.errors.empty()) r.screen = std::move(screen);
   return r;
 }

@@ -14,6 +14,7 @@ namespace ct {
 struct LoadResult {
   std::unique_ptr<Screen> screen;    // null when errors is not empty
   std::vector<std::string> errors;  // one line each, naming file, object and field
+  std::vector<std::string> pictures;  // every picture file the screen names (for --check)
 };
 
 class ScreenLoader {
@@ -29,9 +30,13 @@ class ScreenLoader {
   // The merged file of a screen after `extends` and variables (for tools and tests).
   Json resolve(const std::string& name, std::vector<std::string>& errors) const;
 
+  // One file's own objects, in extends order (the root template first, the screen last).
+  struct Layer;
+
  private:
-  Json resolveFile(const std::string& relPath, std::vector<std::string>& chain,
-                   std::vector<std::string>& errors) const;
+  Json resolve(const std::string& name, std::vector<std::string>& errors, std::vector<Layer>* layers) const;
+  Json resolveFile(const std::string& relPath, std::vector<std::string>& chain, std::vector<std::string>& errors,
+                   std::vector<Layer>* layers) const;
   const ClassRegistry& registry_;
   std::string dataDir_;
   const Services* services_;

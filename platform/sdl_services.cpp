@@ -2,6 +2,7 @@
 #include "platform/sdl_services.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <cctype>
 #include <cstdio>
@@ -62,6 +63,16 @@ int SdlDeviceLanguage::systemLanguage() const {
       break;
     }
   return *value_;
+}
+
+std::string pictureDecodeProblem(const std::string& file) {
+  SDL_Surface* s = IMG_Load(file.c_str());
+  if (!s) {
+    const std::string why = IMG_GetError();
+    return why.empty() ? "not a picture" : why;
+  }
+  SDL_FreeSurface(s);
+  return "";
 }
 
 }  // namespace ct

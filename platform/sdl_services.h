@@ -13,6 +13,9 @@ namespace ct {
 // (26), Serbian, Croatian and Bosnian give SerboCroatian (31), anything unknown 42.
 int languageFromLocale(const std::string& localeName);
 
+// Why a picture file cannot be decoded (SDL_image's reason), or "" when it can.
+std::string pictureDecodeProblem(const std::string& file);
+
 // Opens web and mail addresses in the system browser (SDL_OpenURL; no shell is involved).
 // Other schemes (files, programs) are refused with a line on stderr.
 class SdlUrlOpener : public UrlOpener {
