@@ -48,9 +48,13 @@ void Runtime::endScreen() {
 }
 
 bool Runtime::start(const std::string& name) {
+  // A component that keeps asking for a screen that cannot load (a fade held at its end) must
+  // not have the file read again every frame: it fails once per run.
+  if (unloadable_.count(name)) return false;
   LoadResult r = loader_.load(name);
   if (!r.screen) {
     for (auto& e : r.errors) logOnce(inDataFolder(options_.dataDir, e));
+    unloadable_.insert(name);
     return false;
   }
   endScreen();

@@ -42,7 +42,8 @@ class Runtime : public Navigator, public ScreenCapture {
   Runtime(const ClassRegistry& registry, RuntimeOptions options);
   ~Runtime() override;
 
-  // Loads a screen now (between frames); false, with errors logged once, when it cannot.
+  // Loads a screen now (between frames); false, with errors logged once, when it cannot (and
+  // then for the rest of the run without reading it again; the current screen stays).
   bool start(const std::string& name);
   // Runs one frame of `dt` seconds with the given input.
   void frame(float dt, const std::vector<InputEvent>& events = {});
@@ -141,6 +142,7 @@ class Runtime : public Navigator, public ScreenCapture {
   std::vector<std::pair<Object*, Directed>> directed_;
   std::vector<InputEvent> windowEvents_;
   std::set<std::string> logged_;
+  std::set<std::string> unloadable_;  // screens whose load failed in this run
   std::unique_ptr<FrontEnd> ownedFrontEnd_;
   bool frontEndFailed_ = false;
 };
