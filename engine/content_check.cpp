@@ -30,40 +30,42 @@ void checkTestContent(const std::string& dataDir, std::vector<std::string>& prob
   for (const TestKind& kind : allTestKinds()) {
     std::string error;
     auto c = loadTestContent(dataDir, kind.contentFile, &error);
-    if (!c) {
-      problems.push_back(error);
+    if (!c) problems.push_back(error);
+    else checkTestTexts(kind, *c, problems);
+  }
+}
+
+void checkTestTexts(const TestKind& kind, const TestContent& content, std::vector<std::string>& problems) {
+  const TestContent* c = &content;
+  int results = 0;
+  for (const ResultBand& b : c->bands) results = std::max(results, b.result + 1);
+  for (int i = 0; i < kLanguageCount; ++i) {
+    const LanguageKey k = static_cast<LanguageKey>(i);
+    if (kind.coreLanguagesOnly && !isCore(k)) continue;
+    const std::string where = kind.contentFile + ": " + std::string(name(k));
+    if (!c->questions[i]) {
+      problems.push_back(where + ": no questions");
       continue;
     }
-    int results = 0;
-    for (const ResultBand& b : c->bands) results = std::max(results, b.result + 1);
-    for (int i = 0; i < kLanguageCount; ++i) {
-      const LanguageKey k = static_cast<LanguageKey>(i);
-      if (kind.coreLanguagesOnly && !isCore(k)) continue;
-      const std::string where = kind.contentFile + ": " + std::string(name(k));
-      if (!c->questions[i]) {
-        problems.push_back(where + ": no questions");
-        continue;
+    const auto& q = *c->questions[i];
+    for (int n = c->firstQuestionIndex; n < c->questionLimit; ++n)
+      if (n >= static_cast<int>(q.size()) || q[n].empty())
+        problems.push_back(where + ": question " + std::to_string(n) + " is missing or empty");
+    if (kind.scoring == Scoring::KeyMatch) {
+      if (!c->results[i] || static_cast<int>(c->results[i]->size()) < results) {
+        problems.push_back(where + ": needs " + std::to_string(results) + " results");
+      } else {
+        for (int n = 0; n < results; ++n)
+          if ((*c->results[i])[n].empty()) problems.push_back(where + ": result " + std::to_string(n) + " is empty");
       }
-      const auto& q = *c->questions[i];
-      for (int n = c->firstQuestionIndex; n < c->questionLimit; ++n)
-        if (n >= static_cast<int>(q.size()) || q[n].empty())
-          problems.push_back(where + ": question " + std::to_string(n) + " is missing or empty");
-      if (kind.scoring == Scoring::KeyMatch) {
-        if (!c->results[i] || static_cast<int>(c->results[i]->size()) < results) {
-          problems.push_back(where + ": needs " + std::to_string(results) + " results");
-        } else {
-          for (int n = 0; n < results; ++n)
-            if ((*c->results[i])[n].empty()) problems.push_back(where + ": result " + std::to_string(n) + " is empty");
-        }
-      }
-      auto checkText = [&](const std::string& t, const std::string& what) {
-        if (holdsTag(t)) problems.push_back(where + ": " + what + " holds markup");
-        if (std::string p = scriptShareProblem(k, t); !p.empty()) problems.push_back(where + ": " + what + " " + p);
-      };
-      for (size_t n = 0; n < q.size(); ++n) checkText(q[n], "question " + std::to_string(n));
-      if (c->results[i])
-        for (size_t n = 0; n < c->results[i]->size(); ++n) checkText((*c->results[i])[n], "result " + std::to_string(n));
     }
+    auto checkText = [&](const std::string& t, const std::string& what) {
+      if (holdsTag(t)) problems.push_back(where + ": " + what + " holds markup");
+      if (std::string p = scriptShareProblem(k, t); !p.empty()) problems.push_back(where + ": " + what + " " + p);
+    };
+    for (size_t n = 0; n < q.size(); ++n) checkText(q[n], "question " + std::to_string(n));
+    if (c->results[i])
+      for (size_t n = 0; n < c->results[i]->size(); ++n) checkText((*c->results[i])[n], "result " + std::to_string(n));
   }
 }
 

@@ -8,6 +8,11 @@
 
 namespace ct {
 
+struct TestContent;
+struct TestKind;
+
 void checkTestContent(const std::string& dataDir, std::vector<std::string>& problems);
+// The texts of one test's content, read already.
+void checkTestTexts(const TestKind& kind, const TestContent& content, std::vector<std::string>& problems);
 
 }  // namespace ct

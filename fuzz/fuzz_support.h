@@ -1,0 +1,35 @@
+// What the fuzz targets share: a scratch folder of their own and quiet error output.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace ct::fuzz {
+
+// A folder made once per process, removed at exit.
+inline const std::filesystem::path& scratch() {
+  static const std::filesystem::path dir = [] {
+    char tmpl[] = "/tmp/careertests-fuzz-XXXXXX";
+    std::filesystem::path d = ::mkdtemp(tmpl);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(scratch(), ec);
+    });
+    // The readers report every refused input on stderr: millions of lines slow the run.
+    std::cerr.setstate(std::ios::badbit);
+    return d;
+  }();
+  return dir;
+}
+
+inline void writeFile(const std::filesystem::path& p, const uint8_t* data, size_t size) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
+                                                             static_cast<std::streamsize>(size));
+}
+
+}  // namespace ct::fuzz

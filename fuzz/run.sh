@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (libFuzzer, address and undefined-behaviour sanitizers) and
+# runs each for SECONDS (default 60), seeded from the shipped files. Findings (crash-*, leak-*,
+# timeout-*) land in build/fuzz/findings/<target>/. Usage: fuzz/run.sh [SECONDS] [TARGET...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+shift || true
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(settings screen content scenario)
+
+if ! command -v clang++ >/dev/null; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends clang
+fi
+
+build=build/fuzz
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCT_FUZZ=ON >/dev/null
+cmake --build "$build" -j 8 --target "${targets[@]/%/_fuzzer}"
+
+# Seeds: the shipped files each reader takes, copied so that the fuzzer may add to them.
+seed() {
+  local name="$1"
+  shift
+  mkdir -p "$build/corpus/$name"
+  [ $# -gt 0 ] && cp -n "$@" "$build/corpus/$name/" 2>/dev/null || true
+}
+seed settings fuzz/seeds/settings/*
+seed screen screens/*.json screens/templates/*.json
+seed scenario tests/scenarios/*.scn
+mkdir -p "$build/corpus/content"
+for f in content/test*.json content/script_test*.json; do
+  # The first byte picks the kind of test.
+  [ -e "$build/corpus/content/$(basename "$f")" ] || { printf '\0'; cat "$f"; } >"$build/corpus/content/$(basename "$f")"
+done
+
+export SDL_VIDEODRIVER=dummy
+for t in "${targets[@]}"; do
+  dict=fuzz/json.dict
+  [ "$t" = scenario ] && dict=fuzz/scenario.dict
+  mkdir -p "$build/findings/$t"
+  echo "== $t: $seconds s"
+  "$build/${t}_fuzzer" "$build/corpus/$t" -dict="$dict" -max_total_time="$seconds" -timeout=20 \
+    -rss_limit_mb=4096 -max_len=200000 -artifact_prefix="$build/findings/$t/" -print_final_stats=1 2>&1 |
+    grep -E "^#[0-9]+ *DONE|^stat::number_of_executed_units|^stat::peak_rss|ERROR|SUMMARY|artifact|Test unit written" || true
+done
+ls -la "$build"/findings/*/ 2>/dev/null | grep -E "crash-|leak-|timeout-|oom-" || echo "no findings"
