@@ -11,11 +11,14 @@
 
 namespace ct::fuzz {
 
-// A folder made once per process, removed at exit.
+// A folder made once per process, removed at exit; in memory where there is /dev/shm, since the
+// settings store syncs every write to disk.
 inline const std::filesystem::path& scratch() {
   static const std::filesystem::path dir = [] {
-    char tmpl[] = "/tmp/careertests-fuzz-XXXXXX";
-    std::filesystem::path d = ::mkdtemp(tmpl);
+    char shm[] = "/dev/shm/careertests-fuzz-XXXXXX";
+    char tmp[] = "/tmp/careertests-fuzz-XXXXXX";
+    const char* made = ::mkdtemp(shm);
+    std::filesystem::path d = made ? made : ::mkdtemp(tmp);
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(scratch(), ec);

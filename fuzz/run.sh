@@ -42,8 +42,12 @@ for t in "${targets[@]}"; do
   [ "$t" = scenario ] && dict=fuzz/scenario.dict
   mkdir -p "$build/findings/$t"
   echo "== $t: $seconds s"
-  "$build/${t}_fuzzer" "$build/corpus/$t" -dict="$dict" -max_total_time="$seconds" -timeout=20 \
-    -rss_limit_mb=4096 -max_len=200000 -artifact_prefix="$build/findings/$t/" -print_final_stats=1 2>&1 |
-    grep -E "^#[0-9]+ *DONE|^stat::number_of_executed_units|^stat::peak_rss|ERROR|SUMMARY|artifact|Test unit written" || true
+  status=0
+  "$build/fuzz/${t}_fuzzer" "$build/corpus/$t" -dict="$dict" -max_total_time="$seconds" -timeout=20 \
+    -rss_limit_mb=4096 -max_len=200000 -artifact_prefix="$build/findings/$t/" -print_final_stats=1 \
+    >"$build/findings/$t.log" 2>&1 || status=$?
+  grep -E "DONE|^stat::number_of_executed_units|^stat::peak_rss_mb|ERROR|SUMMARY|Test unit written" \
+    "$build/findings/$t.log" || true
+  [ "$status" -eq 0 ] || echo "$t: the fuzzer stopped with status $status (log: $build/findings/$t.log)"
 done
 ls -la "$build"/findings/*/ 2>/dev/null | grep -E "crash-|leak-|timeout-|oom-" || echo "no findings"

@@ -119,6 +119,8 @@ class ScreenBuilder {
     LoadContext ctx{&screen_, services_};
     for (auto& p : configured_) configure(p, ctx);
     for (auto& [o, node] : buttons_) bindButton(*o, *node, ctx);
+    // A part refused above leaves fields unset: the checks would only repeat it in other words.
+    if (!result_.errors.empty()) return;
     for (auto& c : screen_.components()) {
       Checker k;
       k.services = services_;
@@ -156,12 +158,20 @@ class ScreenBuilder {
     for (auto layer = layers_.rbegin(); layer != layers_.rend() && !path.empty(); ++layer) {
       const Json* v = &layer->objects;
       for (const std::string& key : path) {
-        v = v->is_object() && v->contains(key) ? &(*v)[key] : nullptr;
+        v = v->is_object() ? member(*v, key) : nullptr;
         if (!v) break;
       }
       if (v && !v->is_null()) return layer->file;
     }
     return screen_.file;
+  }
+
+  // The value under `key`, or under a key that a variable fills ("${testClass}").
+  static const Json* member(const Json& o, const std::string& key) {
+    if (auto it = o.find(key); it != o.end()) return &*it;
+    for (auto& [k, v] : o.items())
+      if (k.find("${") != std::string::npos) return &v;
+    return nullptr;
   }
 
   void error(const Path& path, const std::string& object, const std::string& msg) {
