@@ -150,6 +150,14 @@ TEST(HostileFiles, EachGivesItsLineAndExitStatus) {
          d.write("screens/Demo.json", screen("", "\"templates/a.json\""));
        },
        check, 1, "screens/templates/a.json: 'extends' loops back to itself"},
+      {"a chain of 20 templates",
+       [](DataCopy& d) {
+         for (int i = 0; i < 20; ++i)
+           d.write("screens/templates/t" + std::to_string(i) + ".json",
+                   screen("", i == 19 ? "" : "\"templates/t" + std::to_string(i + 1) + ".json\""));
+         d.write("screens/Demo.json", screen("", "\"templates/t0.json\""));
+       },
+       check, 1, "screens/templates/t14.json: extends: more than 16 files extend each other"},
       {"first question index past the limit",
        [](DataCopy& d) { d.patch("content/test1.json", "/params/firstQuestionIndex", 25); }, check, 1,
        "content/test1.json: params.firstQuestionIndex: expected a whole number below questionLimit (20)"},
