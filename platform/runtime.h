@@ -64,6 +64,7 @@ class Runtime : public Navigator, public ScreenCapture {
   void loadScreen(const std::string& name) override { pendingLoad_ = name; }
   void quit() override { quitRequested_ = true; }
   bool hasScreen(const std::string& name) const override { return loader_.exists(name); }
+  bool cannotLoad(const std::string& name) const override { return unloadable_.count(name) > 0; }
   // ScreenCapture: draws the current frame and writes it to a PNG; failures are logged.
   bool capture(const std::string& path) override;
 

@@ -98,6 +98,8 @@ class Navigator {
   virtual void loadScreen(const std::string& name) = 0;
   virtual void quit() = 0;
   virtual bool hasScreen(const std::string& name) const = 0;
+  // True once a load of this screen has failed in this run (it is not tried again).
+  virtual bool cannotLoad(const std::string& name) const = 0;
 };
 
 // App-wide settings (app.json) that components read.

@@ -10,7 +10,16 @@ void FadeExit::awake() {
 }
 
 void FadeExit::EndScene() {
+  if (gaveUp_) return;
   if (!fadeOutStep(*_image, fadeSpeed, deltaTime())) return;
+  if (!ends && !NameScene.empty() && services().navigator->cannotLoad(NameScene)) {
+    // The target was refused (its errors are in the log): lift the black so the user keeps the
+    // screen they had instead of a black one.
+    gaveUp_ = true;
+    _image->color = Color{0.0f, 0.0f, 0.0f, 0.0f};
+    _image->enabled = false;
+    return;
+  }
   if (ends) {
     services().navigator->quit();
   } else if (!NameScene.empty()) {

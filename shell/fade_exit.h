@@ -45,6 +45,7 @@ class FadeExit : public Component {
  private:
   Image* _image = nullptr;
   bool reportedNoTarget_ = false;  // the end action runs every frame; say it once
+  bool gaveUp_ = false;            // the target screen cannot load: the fade is undone for good
 };
 
 }  // namespace ct

@@ -261,7 +261,9 @@ TEST(HostileFiles, TargetThatCannotLoadIsReportedOnceAndTheScreenStays) {
   testing::TestApp app(d.dir());
   ::testing::internal::CaptureStderr();
   std::string msg;
-  EXPECT_EQ(app.run("start Main\nback\nframes 30\nexpect screen Main\n", &msg), 0) << msg;
+  // The black of the fade is lifted again: the user sees the screen, not a black one.
+  EXPECT_EQ(app.run("start Main\nback\nframes 30\nexpect screen Main\nexpect color Fade 0 0 0 0\n", &msg), 0)
+      << msg;
   d.writeScreen("Broken", R"({"objects": {}})");
   EXPECT_EQ(app.run("frames 5\nexpect screen Main\n", &msg), 0) << msg;
   const std::string err = ::testing::internal::GetCapturedStderr();
