@@ -81,9 +81,9 @@ OtherApps OtherApps::load(const std::string& dataDir) {
       throw CatalogueContentError(std::string(kFile) + ": icons[" + std::to_string(a.icons.size()) + "]: expected a picture path");
     a.icons.push_back(icon.get<std::string>());
   }
-  for (int i = 0; i < kCoreLanguageCount; ++i) {
-    a.titles[i] = textList(doc, kFile, "titles", kCoreLanguages[i], kApps);
-    a.descriptions[i] = textList(doc, kFile, "descriptions", kCoreLanguages[i], kApps);
+  for (int i = 0; i < kLanguageCount; ++i) {
+    a.titles[i] = textList(doc, kFile, "titles", kLanguageNames[i], kApps);
+    a.descriptions[i] = textList(doc, kFile, "descriptions", kLanguageNames[i], kApps);
   }
   return a;
 }
@@ -106,7 +106,7 @@ void checkCatalogueContent(const std::string& dataDir, std::vector<std::string>&
         problems.push_back(std::string(OtherApps::kFile) + ": icons[" + std::to_string(n) + "]: no picture file '" +
                            apps.icons[n] + "'");
     }
-    for (int i = 0; i < kCoreLanguageCount; ++i) {
+    for (int i = 0; i < kLanguageCount; ++i) {
       const auto lang = static_cast<LanguageKey>(i);
       for (auto [group, list] : {std::pair{"titles", &apps.titles[i]}, std::pair{"descriptions", &apps.descriptions[i]}})
         for (size_t n = 0; n < list->size(); ++n)

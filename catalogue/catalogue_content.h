@@ -1,7 +1,6 @@
 // The catalogue module's shipped texts: the 26 test titles of the catalogue (from the string
 // catalog's content/strings/test_titles.json, in file order) and the five other apps of the
-// maker that the promotion panel and the house ad present (content/other_apps.json, core
-// languages only).
+// maker that the promotion panel and the house ad present (content/other_apps.json).
 #pragma once
 
 #include <array>
@@ -30,13 +29,14 @@ struct CatalogueTitles {
   static std::shared_ptr<const CatalogueTitles> shared(const std::string& dataDir);
 };
 
-// Icons, titles and download invitations of the maker's other apps; the texts indexed by core
-// language, then by app (0..4).
+// Icons, titles and download invitations of the maker's other apps; the texts indexed by
+// LanguageKey, then by app (0..4). The menu's panel reads only the core languages' entries, the
+// house ad every language's.
 struct OtherApps {
   static constexpr const char* kFile = "content/other_apps.json";
   static constexpr int kApps = 5;
   std::vector<std::string> icons;  // picture paths in the data folder
-  std::array<std::vector<std::string>, kCoreLanguageCount> titles, descriptions;
+  std::array<std::vector<std::string>, kLanguageCount> titles, descriptions;
 
   static OtherApps load(const std::string& dataDir);
   static std::shared_ptr<const OtherApps> shared(const std::string& dataDir);

@@ -18,10 +18,9 @@ HouseAdContent houseAdContent(const Services& services, int shown) {
     return page;  // --check reports it; the ad still shows and closes
   }
   const size_t app = static_cast<size_t>(shown < 0 ? 0 : shown) % OtherApps::kApps;
-  const LanguageKey textLang = isCore(lang) ? lang : LanguageKey::English;
   page.icon = apps->icons[app];
-  page.title = apps->titles[index(textLang)][app];
-  page.description = apps->descriptions[index(textLang)][app];
+  page.title = apps->titles[index(lang)][app];
+  page.description = apps->descriptions[index(lang)][app];
   return page;
 }
 

@@ -758,5 +758,39 @@ TEST(CatalogueContent, ShippedFilesPassAndBrokenOnesAreNamed) {
   fs::remove_all(dir);
 }
 
+// The added languages' app texts, which only the house ad shows, are held to the same rules.
+TEST(CatalogueContent, EveryLanguagesAppTextsAreRequiredAndChecked) {
+  struct Case {
+    const char* what;
+    std::function<void(Json&)> change;
+    std::string expected;
+  } cases[] = {
+      {"a language missing", [](Json& f) { f["titles"].erase("Polish"); }, "titles.Polish: missing"},
+      {"one text short", [](Json& f) { f["descriptions"]["Thai"].erase(4); }, "descriptions.Thai: expected a list of 5 texts"},
+      {"an empty text", [](Json& f) { f["titles"]["Icelandic"][2] = ""; }, "titles.Icelandic[2]: expected a non-empty text"},
+      {"English in Greek", [](Json& f) { f["descriptions"]["Greek"][0] = "Download the quiz!"; },
+       "descriptions.Greek[0] has no letter of its own script"},
+      {"Cyrillic in Slovak", [](Json& f) { f["titles"]["Slovak"][1] = "Пятнашки"; }, "titles.Slovak[1] holds a letter of another script"},
+      {"shaped Arabic", [](Json& f) { f["titles"]["Arabian"][0] = "\uFEE3\uFEB4\uFE8E"; }, "titles.Arabian[0] holds Arabic presentation forms"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    char tmpl[] = "/tmp/careertests-apps-XXXXXX";
+    const fs::path dir = ::mkdtemp(tmpl);
+    fs::create_directories(dir / "content/strings");
+    fs::copy_file(std::string(CT_SOURCE_DIR) + "/" + CatalogueTitles::kFile, dir / CatalogueTitles::kFile);
+    fs::create_directories(dir / "assets");
+    fs::copy(std::string(CT_SOURCE_DIR) + "/assets/apps", dir / "assets/apps");
+    Json apps = readJsonFile(std::string(CT_SOURCE_DIR) + "/" + OtherApps::kFile);
+    c.change(apps);
+    std::ofstream(dir / OtherApps::kFile) << apps.dump();
+    std::vector<std::string> problems;
+    checkCatalogueContent(dir.string(), problems);
+    const std::string all = joined(problems);
+    EXPECT_NE(all.find(c.expected), std::string::npos) << all;
+    fs::remove_all(dir);
+  }
+}
+
 }  // namespace
 }  // namespace ct

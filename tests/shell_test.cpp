@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_content.h"
+#include "localization/text_rules.h"
 #include "localization/ui_text_table.h"
 #include "shell/back_scene.h"
 #include "shell/button_color.h"
@@ -431,12 +432,30 @@ TEST(MobAdsSimple, TheShownAdIsAnOpaquePageInTheReadersLanguageClosedOnlyByItsBu
     if (lang != LanguageKey::English) {
       EXPECT_NE(caption->label->text, "Advertisement") << name(lang);
     }
-    const LanguageKey textLang = isCore(lang) ? lang : LanguageKey::English;
+    // Each app in turn, its title and description in the reader's own language and script.
     const auto apps = OtherApps::shared(CT_SOURCE_DIR);
-    ASSERT_TRUE(find(page, "AdTitle") && find(page, "AdDescription") && find(page, "AdIcon"));
-    EXPECT_EQ(find(page, "AdTitle")->label->text, apps->titles[index(textLang)][0]) << name(lang);
-    EXPECT_EQ(find(page, "AdDescription")->label->text, apps->descriptions[index(textLang)][0]) << name(lang);
-    EXPECT_EQ(find(page, "AdIcon")->image->picture, apps->icons[0]);
+    for (int app = 0; app < OtherApps::kApps; ++app) {
+      SCOPED_TRACE(std::string(name(lang)) + " app " + std::to_string(app));
+      if (app > 0) {
+        a.service().close();
+        a.service().finishLoads(true);
+        a.ads().VoidQ();
+      }
+      const auto& shown = a.service().overlay();
+      const Object* title = find(shown, "AdTitle");
+      const Object* description = find(shown, "AdDescription");
+      ASSERT_TRUE(title && title->label && description && description->label && find(shown, "AdIcon"));
+      EXPECT_EQ(title->label->text, apps->titles[l][app]);
+      EXPECT_EQ(description->label->text, apps->descriptions[l][app]);
+      EXPECT_EQ(find(shown, "AdIcon")->image->picture, apps->icons[app]);
+      for (const Object* text : {title, description}) {
+        EXPECT_EQ(textProblem(lang, text->label->text, LatinWords::Allowed), "") << text->label->text;
+        if (lang != LanguageKey::English) {
+          EXPECT_NE(text->label->text, apps->titles[index(LanguageKey::English)][app]);
+          EXPECT_NE(text->label->text, apps->descriptions[index(LanguageKey::English)][app]);
+        }
+      }
+    }
   }
 
   AdsApp a;
