@@ -643,13 +643,12 @@ void SdlFrontEnd::draw(Screen& screen, const std::vector<const Object*>& overlay
   }
   for (const Object* o : overlay) s.addObject(*o, o->screenRect());
 
-  const bool sameList =
-      s.cmds == s.lastCmds && clear.r == s.lastClear.r && clear.g == s.lastClear.g && clear.b == s.lastClear.b;
+  const bool sameClear = clear.r == s.lastClear.r && clear.g == s.lastClear.g && clear.b == s.lastClear.b;
+  const bool sameList = sameClear && s.cmds == s.lastCmds;
   s.changed = !sameList || s.exact != s.lastExact;
   s.lastExact.swap(s.exact);
   // An unchanged frame is neither drawn nor shown again: the target, or the window, keeps it.
   if (!(sameList && s.haveFrame && s.skipUnchanged)) {
-    const bool sameClear = clear.r == s.lastClear.r && clear.g == s.lastClear.g && clear.b == s.lastClear.b;
     const size_t same = sameClear ? static_cast<size_t>(std::mismatch(s.cmds.begin(), s.cmds.end(), s.lastCmds.begin(),
                                                                       s.lastCmds.end()).first - s.cmds.begin())
                                   : 0;
