@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/class_registry.h"
-#include "platform/services.h"
+#include "core/class_registry.h"
+#include "core/services.h"
 
 namespace ct {
 

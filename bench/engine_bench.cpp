@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "app/app.h"
-#include "platform/fribidi_shaper.h"
-#include "platform/runtime.h"
-#include "platform/settings_store.h"
+#include "text/fribidi_shaper.h"
+#include "runtime/runtime.h"
+#include "data/settings_store.h"
 
 namespace ct {
 namespace {

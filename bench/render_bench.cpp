@@ -2,7 +2,7 @@
 // clears and presents the same 1080x1920 software surface, and the start to the first drawn
 // frame against a bare SDL program that opens one font and draws one line.
 //
-// The bare programs are the yardstick, so this file (alone outside platform/) uses SDL itself.
+// The bare programs are the yardstick, so this file (alone outside sdl/) uses SDL itself.
 // Cold starts run in fresh processes (this program started again with --cold-child=...), so
 // neither side finds fonts, fontconfig or ICU already loaded.
 #include <SDL2/SDL.h>
@@ -17,10 +17,10 @@
 #include <cstring>
 #include <string>
 
-#include "bench/font_file.h"
-#include "platform/screen.h"
-#include "platform/sdl_front_end.h"
-#include "platform/text_renderer.h"
+#include "font_file.h"
+#include "core/screen.h"
+#include "sdl/sdl_front_end.h"
+#include "sdl/text_renderer.h"
 
 namespace {
 

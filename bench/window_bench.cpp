@@ -10,7 +10,7 @@
 // The video driver is SDL's dummy unless --driver NAME says otherwise (x11 under Xvfb, say).
 // Prints the figures and the ratios app / bare.
 //
-// The bare programs are the yardstick, so this file (alone outside platform/) uses SDL itself.
+// The bare programs are the yardstick, so this file (alone outside sdl/) uses SDL itself.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 #include <sys/wait.h>
@@ -28,11 +28,11 @@
 #include <thread>
 
 #include "app/app.h"
-#include "bench/font_file.h"
-#include "platform/fribidi_shaper.h"
-#include "platform/runtime.h"
-#include "platform/sdl_front_end.h"
-#include "platform/settings_store.h"
+#include "font_file.h"
+#include "text/fribidi_shaper.h"
+#include "runtime/runtime.h"
+#include "sdl/sdl_front_end.h"
+#include "data/settings_store.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // in the stored language.
 #pragma once
 
-#include "platform/house_ads.h"
-#include "platform/services.h"
+#include "runtime/house_ads.h"
+#include "core/services.h"
 
 namespace ct {
 

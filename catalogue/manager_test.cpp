@@ -3,7 +3,7 @@
 
 #include "catalogue/catalogue_content.h"
 #include "localization/display_text.h"
-#include "platform/object.h"
+#include "core/object.h"
 #include "shell/checks.h"
 #include "shell/panel_shadow.h"
 

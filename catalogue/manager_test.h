@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "localization/language_key.h"
-#include "platform/class_registry.h"
-#include "platform/component.h"
+#include "core/class_registry.h"
+#include "core/component.h"
 
 namespace ct {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "catalogue/catalogue_content.h"
-#include "platform/object.h"
+#include "core/object.h"
 
 namespace ct {
 

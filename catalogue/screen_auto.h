@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "catalogue/screenshot_files.h"
-#include "platform/class_registry.h"
-#include "platform/component.h"
+#include "core/class_registry.h"
+#include "core/component.h"
 
 namespace ct {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/component.h"
+#include "core/component.h"
 
 namespace ct {
 

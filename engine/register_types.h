@@ -1,7 +1,7 @@
 // Registers every component class of the engine module.
 #pragma once
 
-#include "platform/class_registry.h"
+#include "core/class_registry.h"
 
 namespace ct {
 void register_engine_types(ClassRegistry& registry);

@@ -1,8 +1,8 @@
 #include "engine/test_engine.h"
 
 #include "engine/counter_format.h"
-#include "platform/object.h"
-#include "platform/screen.h"
+#include "core/object.h"
+#include "core/screen.h"
 #include "shell/app_stage.h"
 #include "shell/mob_ads_simple.h"
 

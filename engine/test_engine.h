@@ -10,7 +10,7 @@
 
 #include "engine/test_content.h"
 #include "engine/test_kind.h"
-#include "platform/class_registry.h"
+#include "core/class_registry.h"
 
 namespace ct {
 

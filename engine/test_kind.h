@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "localization/language_key.h"
-#include "platform/geometry.h"
+#include "core/geometry.h"
 
 namespace ct {
 

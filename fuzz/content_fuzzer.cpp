@@ -6,7 +6,7 @@
 #include "engine/content_check.h"
 #include "engine/test_content.h"
 #include "engine/test_kind.h"
-#include "platform/json_file.h"
+#include "data/json_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "app/app.h"
-#include "fuzz/fuzz_support.h"
-#include "platform/runtime.h"
-#include "platform/scenario.h"
-#include "platform/settings_store.h"
+#include "fuzz_support.h"
+#include "runtime/runtime.h"
+#include "runtime/scenario.h"
+#include "data/settings_store.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "app/app.h"
-#include "fuzz/fuzz_support.h"
-#include "platform/runtime.h"
-#include "platform/settings_store.h"
+#include "fuzz_support.h"
+#include "runtime/runtime.h"
+#include "data/settings_store.h"
 
 namespace {
 

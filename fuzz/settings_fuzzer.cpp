@@ -1,6 +1,6 @@
 // The settings file at start: any bytes are read, kept aside or refused, and the next write works.
-#include "fuzz/fuzz_support.h"
-#include "platform/settings_store.h"
+#include "fuzz_support.h"
+#include "data/settings_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   namespace fs = std::filesystem;

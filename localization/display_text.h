@@ -5,8 +5,8 @@
 #include <string>
 
 #include "localization/language_key.h"
-#include "platform/object.h"
-#include "platform/services.h"
+#include "core/object.h"
+#include "core/services.h"
 
 namespace ct {
 

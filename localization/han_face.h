@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "localization/language_key.h"
-#include "platform/front_end.h"
+#include "core/front_end.h"
 
 namespace ct {
 

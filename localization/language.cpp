@@ -5,7 +5,7 @@
 #include "localization/display_text.h"
 #include "localization/string_catalog.h"
 #include "localization/ui_text_table.h"
-#include "platform/object.h"
+#include "core/object.h"
 
 namespace ct {
 

@@ -2,7 +2,7 @@
 
 #include "localization/display_text.h"
 #include "localization/language_names.h"
-#include "platform/object.h"
+#include "core/object.h"
 
 namespace ct {
 

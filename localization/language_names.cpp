@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "platform/data_folder.h"
-#include "platform/json_file.h"
+#include "data/data_folder.h"
+#include "data/json_file.h"
 
 namespace ct {
 

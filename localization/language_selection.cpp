@@ -1,7 +1,6 @@
 #include "localization/language_selection.h"
 
-#include "platform/object.h"
-#include "shell/panel_shadow.h"
+#include "core/object.h"
 
 namespace ct {
 
@@ -28,7 +27,7 @@ void LanguageSelection::LS() {
     const auto key = static_cast<LanguageKey>(i);
     if (!flag(key)) continue;
     settings().set(kLanguageSetting, std::string(name(key)));
-    if (auto* panel = Image_Load ? Image_Load->getComponent<PanelShadow>() : nullptr) panel->s1 = true;
+    if (auto* panel = Image_Load ? Image_Load->getComponent<ScreenExit>() : nullptr) panel->leave();
   }
 }
 
@@ -38,7 +37,7 @@ void LanguageSelection::bind(Binder<LanguageSelection>& b) {
       .op("LS", &LanguageSelection::LS);
   b.check([](LanguageSelection& c, Checker& k) {
     if (!c.Image_Load) k.fail("Image_Load is unset: it names the object whose PanelShadow leaves the screen");
-    else if (!c.Image_Load->getComponent<PanelShadow>())
+    else if (!c.Image_Load->getComponent<ScreenExit>())
       k.fail("Image_Load '" + c.Image_Load->id + "' carries no PanelShadow");
   });
 }

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/object.h"
+#include "core/object.h"
 
 namespace ct {
 

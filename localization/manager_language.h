@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/class_registry.h"
-#include "platform/component.h"
+#include "core/class_registry.h"
+#include "core/component.h"
 
 namespace ct {
 

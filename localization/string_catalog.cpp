@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/class_registry.h"
-#include "platform/data_folder.h"
-#include "platform/json_file.h"
+#include "core/class_registry.h"
+#include "data/data_folder.h"
+#include "data/json_file.h"
 
 namespace ct {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "localization/language_key.h"
-#include "platform/unicode.h"
+#include "text/unicode.h"
 
 namespace ct {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "localization/language_key.h"
-#include "platform/class_registry.h"
+#include "core/class_registry.h"
 
 namespace ct {
 

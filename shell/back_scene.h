@@ -2,7 +2,7 @@
 // back to), or quits the app when `ends` is set.
 #pragma once
 
-#include "platform/class_registry.h"
+#include "core/class_registry.h"
 #include "shell/fade_exit.h"
 
 namespace ct {

@@ -1,8 +1,8 @@
 // A banner placeholder a screen may carry; the app shows no banner, so it does nothing.
 #pragma once
 
-#include "platform/class_registry.h"
-#include "platform/component.h"
+#include "core/class_registry.h"
+#include "core/component.h"
 
 namespace ct {
 

@@ -2,8 +2,8 @@
 // at all other times; written every frame.
 #pragma once
 
-#include "platform/class_registry.h"
-#include "platform/component.h"
+#include "core/class_registry.h"
+#include "core/component.h"
 #include "shell/ui_button_info.h"
 
 namespace ct {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/object.h"
+#include "core/object.h"
 
 namespace ct {
 

@@ -2,8 +2,8 @@
 // pointer, with the camera's y held between -8.5 and 0.
 #pragma once
 
-#include "platform/class_registry.h"
-#include "platform/component.h"
+#include "core/class_registry.h"
+#include "core/component.h"
 
 namespace ct {
 

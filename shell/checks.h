@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/class_registry.h"
+#include "core/class_registry.h"
 
 namespace ct {
 

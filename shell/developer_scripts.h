@@ -2,7 +2,7 @@
 // and loads NameSceneMenu. It leaves the settings store alone.
 #pragma once
 
-#include "platform/class_registry.h"
+#include "core/class_registry.h"
 #include "shell/timed_splash.h"
 
 namespace ct {

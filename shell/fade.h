@@ -2,7 +2,7 @@
 // BackScene, ScreensaverScripts, DeveloperScripts) and FadeInOut's fade-in.
 #pragma once
 
-#include "platform/object.h"
+#include "core/object.h"
 
 namespace ct {
 

@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "platform/class_registry.h"
-#include "platform/component.h"
+#include "core/class_registry.h"
+#include "core/component.h"
 #include "shell/checks.h"
 
 namespace ct {
 
-class FadeExit : public Component {
+class FadeExit : public Component, public ScreenExit {
  public:
   std::string NameScene;
   float fadeSpeed;
@@ -19,6 +19,7 @@ class FadeExit : public Component {
   bool ends = false;
 
   void awake() override;
+  void leave() override { s1 = true; }
   // One fade-out step; at its end (and in every frame after it) the end action.
   void EndScene();
 

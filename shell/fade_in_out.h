@@ -2,8 +2,8 @@
 // colour to transparent black, then hides it.
 #pragma once
 
-#include "platform/class_registry.h"
-#include "platform/component.h"
+#include "core/class_registry.h"
+#include "core/component.h"
 
 namespace ct {
 

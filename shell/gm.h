@@ -1,8 +1,8 @@
 // A marker component a screen may carry; it does nothing.
 #pragma once
 
-#include "platform/class_registry.h"
-#include "platform/component.h"
+#include "core/class_registry.h"
+#include "core/component.h"
 
 namespace ct {
 

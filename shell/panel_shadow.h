@@ -3,7 +3,7 @@
 // loads NameScene, or quits the app when `ends` is set.
 #pragma once
 
-#include "platform/class_registry.h"
+#include "core/class_registry.h"
 #include "shell/fade_exit.h"
 #include "shell/ui_button_info.h"
 

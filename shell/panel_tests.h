@@ -2,8 +2,8 @@
 // the rating panel Rate at stage "2" (a test was finished). PAs moves the app to stage "3".
 #pragma once
 
-#include "platform/class_registry.h"
-#include "platform/component.h"
+#include "core/class_registry.h"
+#include "core/component.h"
 
 namespace ct {
 

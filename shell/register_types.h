@@ -1,7 +1,7 @@
 // Registers every component class of the shell module.
 #pragma once
 
-#include "platform/class_registry.h"
+#include "core/class_registry.h"
 
 namespace ct {
 void register_shell_types(ClassRegistry& registry);

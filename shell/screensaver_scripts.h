@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/class_registry.h"
+#include "core/class_registry.h"
 #include "shell/timed_splash.h"
 
 namespace ct {

@@ -1,8 +1,8 @@
 // Initialises the interstitial-ad service when its screen starts; nothing waits for it.
 #pragma once
 
-#include "platform/class_registry.h"
-#include "platform/component.h"
+#include "core/class_registry.h"
+#include "core/component.h"
 
 namespace ct {
 

@@ -1,8 +1,8 @@
 // A component with empty screen-start and per-frame routines; a screen may carry it.
 #pragma once
 
-#include "platform/class_registry.h"
-#include "platform/component.h"
+#include "core/class_registry.h"
+#include "core/component.h"
 
 namespace ct {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/class_registry.h"
-#include "platform/component.h"
+#include "core/class_registry.h"
+#include "core/component.h"
 #include "shell/checks.h"
 
 namespace ct {

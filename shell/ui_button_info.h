@@ -2,8 +2,8 @@
 // PanelShadow reads isClick, ButtonColor reads isDown.
 #pragma once
 
-#include "platform/class_registry.h"
-#include "platform/component.h"
+#include "core/class_registry.h"
+#include "core/component.h"
 
 namespace ct {
 

@@ -20,8 +20,8 @@
 #include "catalogue/screen_auto.h"
 #include "catalogue/screenshot_files.h"
 #include "localization/string_catalog.h"
-#include "platform/fribidi_shaper.h"
-#include "platform/json_file.h"
+#include "text/fribidi_shaper.h"
+#include "data/json_file.h"
 #include "shell/panel_shadow.h"
 #include "support/test_support.h"
 

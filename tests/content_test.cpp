@@ -9,9 +9,9 @@
 #include "app/data_location.h"
 #include "localization/han_face.h"
 #include "localization/language_key.h"
-#include "platform/json_file.h"
+#include "data/json_file.h"
 #include "support/shipped_texts.h"
-#include "platform/text_renderer.h"
+#include "sdl/text_renderer.h"
 
 namespace ct {
 namespace {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <sstream>
 
-#include "platform/json_file.h"
+#include "data/json_file.h"
 #include "support/test_support.h"
 
 namespace ct {

@@ -15,9 +15,9 @@
 #include "catalogue/house_ad_content.h"
 #include "engine/test_engine.h"
 #include "localization/language_key.h"
-#include "platform/label_layout.h"
-#include "platform/screen.h"
-#include "platform/text_renderer.h"
+#include "sdl/label_layout.h"
+#include "core/screen.h"
+#include "sdl/text_renderer.h"
 #include "support/test_support.h"
 
 namespace ct {

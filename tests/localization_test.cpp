@@ -20,9 +20,9 @@
 #include "localization/language_selection.h"
 #include "localization/manager_language.h"
 #include "localization/ui_text_table.h"
-#include "platform/fribidi_shaper.h"
-#include "platform/json_file.h"
-#include "platform/sdl_front_end.h"
+#include "text/fribidi_shaper.h"
+#include "data/json_file.h"
+#include "sdl/sdl_front_end.h"
 #include "shell/panel_shadow.h"
 #include "support/test_support.h"
 

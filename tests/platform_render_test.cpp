@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "localization/han_face.h"
-#include "platform/fribidi_shaper.h"
-#include "platform/screen.h"
-#include "platform/sdl_front_end.h"
-#include "platform/sdl_services.h"
-#include "platform/text_renderer.h"
+#include "text/fribidi_shaper.h"
+#include "core/screen.h"
+#include "sdl/sdl_front_end.h"
+#include "sdl/sdl_services.h"
+#include "sdl/text_renderer.h"
 
 namespace ct {
 namespace {

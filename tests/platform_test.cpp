@@ -13,12 +13,12 @@
 #include <random>
 #include <sstream>
 
-#include "platform/data_folder.h"
-#include "platform/json_file.h"
-#include "platform/runtime.h"
-#include "platform/unicode.h"
-#include "platform/scenario.h"
-#include "platform/settings_store.h"
+#include "data/data_folder.h"
+#include "data/json_file.h"
+#include "runtime/runtime.h"
+#include "text/unicode.h"
+#include "runtime/scenario.h"
+#include "data/settings_store.h"
 #include "support/test_support.h"
 
 namespace ct {

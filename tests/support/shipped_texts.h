@@ -4,7 +4,7 @@
 #include <string>
 
 #include "localization/language_key.h"
-#include "platform/json_file.h"
+#include "data/json_file.h"
 
 namespace ct::testing {
 

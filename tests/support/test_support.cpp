@@ -8,7 +8,7 @@
 
 #include "app/app.h"
 #include "catalogue/house_ad_content.h"
-#include "platform/scenario.h"
+#include "runtime/scenario.h"
 
 namespace ct::testing {
 

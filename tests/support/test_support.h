@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/fribidi_shaper.h"
-#include "platform/runtime.h"
-#include "platform/settings_store.h"
+#include "text/fribidi_shaper.h"
+#include "runtime/runtime.h"
+#include "data/settings_store.h"
 
 namespace ct::testing {
 

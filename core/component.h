@@ -1,0 +1,73 @@
+// The base of every behaviour of the app: a component attached to an object of a screen.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "core/services.h"
+
+namespace ct {
+
+class Object;
+class Screen;
+struct Image;
+struct TextLabel;
+struct Camera;
+struct ClassInfo;
+
+class Component {
+ public:
+  virtual ~Component() = default;
+
+  // Lifecycle hooks, called by the runtime in this order for every screen load:
+  // construct, configuration applied, awake(), start(), then update() once per frame,
+  // destroy() when the screen ends.
+  virtual void awake() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void destroy() {}
+
+  // Pointer events of the UI element this component sits on.
+  virtual void onPointerDown() {}
+  virtual void onPointerClick() {}
+  virtual void onPointerUp() {}
+  // True for components that make their object a pointer target (hit-tested).
+  virtual bool receivesPointer() const { return false; }
+
+  Object& object() const { return *object_; }
+  Screen& screen() const { return *screen_; }
+  const Services& services() const { return *services_; }
+  const ClassInfo& classInfo() const { return *class_; }
+  const std::string& className() const;
+
+  // The parts of the component's own object; null when the object lacks them.
+  Image* image() const;
+  TextLabel* label() const;
+  Camera* camera() const;
+
+  // Shorthands for the services.
+  SettingsStore& settings() const { return *services_->settings; }
+  float deltaTime() const { return *services_->deltaTime; }
+  void log(const std::string& line) const { services_->log->write(line); }
+
+  // A timed routine: `then` runs on the main thread in a later frame, once `seconds` of frame
+  // time have passed. The wait belongs to this component and ends with it.
+  void waitSeconds(float seconds, std::function<void()> then);
+
+ private:
+  friend class ScreenBuilder;
+  Object* object_ = nullptr;
+  Screen* screen_ = nullptr;
+  const Services* services_ = nullptr;
+  const ClassInfo* class_ = nullptr;
+};
+
+// A component that leaves its screen when told to (a fade to the next screen): lets a component
+// ask for the exit without knowing the screen framework that draws it.
+class ScreenExit {
+ public:
+  virtual ~ScreenExit() = default;
+  virtual void leave() = 0;
+};
+
+}  // namespace ct

@@ -1,0 +1,78 @@
+// System language and URL opening through SDL.
+#include "sdl/sdl_services.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+namespace ct {
+
+int languageFromLocale(const std::string& localeName) {
+  constexpr int kUnknown = 42;
+  std::string code;
+  for (char c : localeName) {
+    if (c == '_' || c == '-' || c == '.' || c == '@') break;
+    code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  if (code.rfind("zh", 0) == 0) return 6;
+  static const std::map<std::string, int> kCodes = {
+      {"af", 0},  {"ar", 1},  {"eu", 2},  {"be", 3},  {"bg", 4},  {"ca", 5},  {"cs", 7},
+      {"da", 8},  {"nl", 9},  {"en", 10}, {"et", 11}, {"fo", 12}, {"fi", 13}, {"fr", 14},
+      {"de", 15}, {"el", 16}, {"he", 17}, {"iw", 17}, {"hu", 18}, {"is", 19}, {"id", 20},
+      {"in", 20}, {"it", 21}, {"ja", 22}, {"ko", 23}, {"lv", 24}, {"lt", 25}, {"nb", 26},
+      {"nn", 26}, {"no", 26}, {"pl", 27}, {"pt", 28}, {"ro", 29}, {"mo", 29}, {"ru", 30},
+      {"sr", 31}, {"hr", 31}, {"bs", 31}, {"sh", 31}, {"sk", 32}, {"sl", 33}, {"es", 34},
+      {"sv", 35}, {"th", 36}, {"tr", 37}, {"uk", 38}, {"vi", 39},
+  };
+  auto it = kCodes.find(code);
+  return it == kCodes.end() ? kUnknown : it->second;
+}
+
+void SdlUrlOpener::open(const std::string& url) {
+  // The shipped privacy page is a file:// address; the store pages are web addresses.
+  const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0 ||
+                   url.rfind("mailto:", 0) == 0 || url.rfind("file://", 0) == 0;
+  if (!web) {
+    std::fprintf(stderr, "url: refusing to open '%s': only http, https, mailto and file addresses\n",
+                 url.c_str());
+    return;
+  }
+  if (SDL_OpenURL(url.c_str()) != 0)
+    std::fprintf(stderr, "url: cannot open '%s': %s\n", url.c_str(), SDL_GetError());
+}
+
+int SdlDeviceLanguage::systemLanguage() const {
+  if (value_) return *value_;
+  constexpr int kUnknown = 42;
+  std::vector<std::string> names;
+  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+    for (SDL_Locale* l = locales; l->language; ++l) names.push_back(l->language);
+    SDL_free(locales);
+  }
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* v = std::getenv(var); v && *v) names.push_back(v);
+  value_ = kUnknown;
+  for (const std::string& n : names)
+    if (int v = languageFromLocale(n); v != kUnknown) {
+      value_ = v;
+      break;
+    }
+  return *value_;
+}
+
+std::string pictureDecodeProblem(const std::string& file) {
+  SDL_Surface* s = IMG_Load(file.c_str());
+  if (!s) {
+    const std::string why = IMG_GetError();
+    return why.empty() ? "not a picture" : why;
+  }
+  SDL_FreeSurface(s);
+  return "";
+}
+
+}  // namespace ct

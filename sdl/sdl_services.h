@@ -1,0 +1,36 @@
+// Services that ask the system through SDL: the browser for URLs and the preferred locale.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/services.h"
+
+namespace ct {
+
+// The platform's language enumeration value for a locale name such as "ru_RU.UTF-8", "pt-BR"
+// or "zh_Hant": any Chinese gives Chinese (6), Norwegian Bokmål and Nynorsk give Norwegian
+// (26), Serbian, Croatian and Bosnian give SerboCroatian (31), anything unknown 42.
+int languageFromLocale(const std::string& localeName);
+
+// Why a picture file cannot be decoded (SDL_image's reason), or "" when it can.
+std::string pictureDecodeProblem(const std::string& file);
+
+// Opens web and mail addresses in the system browser (SDL_OpenURL; no shell is involved).
+// Other schemes (files, programs) are refused with a line on stderr.
+class SdlUrlOpener : public UrlOpener {
+ public:
+  void open(const std::string& url) override;
+};
+
+// The first of the user's preferred locales that names a known language (SDL's list, else the
+// LC_ALL / LC_MESSAGES / LANG environment), asked once.
+class SdlDeviceLanguage : public DeviceLanguage {
+ public:
+  int systemLanguage() const override;
+
+ private:
+  mutable std::optional<int> value_;
+};
+
+}  // namespace ct
