@@ -185,7 +185,14 @@ int run(const CommandLine& cmd, const ClassRegistry& registry, const std::string
   // Scenario runs start from an empty store in a temporary file unless one is named.
   std::string settingsPath = cmd.settings, tempSettings;
   if (settingsPath.empty() && cmd.headless) {
-    tempSettings = (fs::temp_directory_path() / ("careertests-" + std::to_string(::getpid()) + ".json")).string();
+    std::error_code ec;
+    const fs::path tmp = fs::temp_directory_path(ec);
+    if (ec) {
+      std::cerr << "careertests: no temporary folder for the run's settings (TMPDIR: " << ec.message()
+                << "); name a settings file with --settings\n";
+      return 2;
+    }
+    tempSettings = (tmp / ("careertests-" + std::to_string(::getpid()) + ".json")).string();
     settingsPath = tempSettings;
   }
   if (settingsPath.empty()) settingsPath = FileSettingsStore::defaultPath();

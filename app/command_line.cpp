@@ -107,9 +107,9 @@ const std::string& helpText() {
       "  0  success: the window was closed, every expectation of the scenario held,\n"
       "       or --check found no problem\n"
       "  1  an expectation of the scenario failed, or --check found problems\n"
-      "  2  a wrong command line, no data folder, errors in screens/app.json or in\n"
-      "       the scenario file, no window could be opened, or the first screen\n"
-      "       cannot load\n";
+      "  2  a wrong command line, no data folder or temporary folder, errors in\n"
+      "       screens/app.json or in the scenario file, no window could be opened,\n"
+      "       or the first screen cannot load\n";
   return text;
 }
 

@@ -88,9 +88,10 @@ struct BinaryRun {
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
-BinaryRun runBinary(const std::string& args) {
+// `env` is a list of NAME=VALUE for the binary alone.
+BinaryRun runBinary(const std::string& env, const std::string& args) {
   const fs::path errFile = fs::temp_directory_path() / ("careertests-app-test-" + std::to_string(::getpid()));
-  const std::string cmd = "SDL_VIDEODRIVER=dummy timeout -s KILL 60 '" CT_BINARY "' " + args + " 2>'" +
+  const std::string cmd = env + " SDL_VIDEODRIVER=dummy timeout -s KILL 60 '" CT_BINARY "' " + args + " 2>'" +
                           errFile.string() + "'";
   BinaryRun r{-1, "", ""};
   FILE* p = ::popen(cmd.c_str(), "r");
@@ -113,6 +114,7 @@ TEST(CommandLineBinary, ExitStatusAndFirstLine) {
     std::string args;
     int status;
     std::string out, err;
+    std::string env = "";
   };
   const std::string demo = CT_SOURCE_DIR "/tests/scenarios/demo.scn";
   const Case cases[] = {
@@ -125,12 +127,16 @@ TEST(CommandLineBinary, ExitStatusAndFirstLine) {
       {"--list-screens=all", 2, "", "careertests: --list-screens takes no value (see --help)"},
       {"--bogus", 2, "", "careertests: unknown option '--bogus' (see --help)"},
       {"--settings", 2, "", "careertests: --settings needs a value (see --help)"},
+      {"--headless --script " + demo, 2, "",
+       "careertests: no temporary folder for the run's settings (TMPDIR: No such file or directory); name a "
+       "settings file with --settings",
+       "TMPDIR=/nonexistent"},
   };
   for (const Case& c : cases) {
-    const BinaryRun r = runBinary(c.args);
-    EXPECT_EQ(r.status, c.status) << c.args;
-    EXPECT_EQ(r.out, c.out) << c.args;
-    EXPECT_EQ(r.err, c.err) << c.args;
+    const BinaryRun r = runBinary(c.env, c.args);
+    EXPECT_EQ(r.status, c.status) << c.env << " " << c.args;
+    EXPECT_EQ(r.out, c.out) << c.env << " " << c.args;
+    EXPECT_EQ(r.err, c.err) << c.env << " " << c.args;
   }
 }
 
