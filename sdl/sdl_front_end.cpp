@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "sdl/label_layout.h"
+#include "text/label_layout.h"
 #include "core/screen.h"
 #include "sdl/text_renderer.h"
 

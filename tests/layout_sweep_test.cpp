@@ -15,7 +15,7 @@
 #include "catalogue/house_ad_content.h"
 #include "engine/test_engine.h"
 #include "localization/language_key.h"
-#include "sdl/label_layout.h"
+#include "text/label_layout.h"
 #include "core/screen.h"
 #include "sdl/text_renderer.h"
 #include "support/test_support.h"
