@@ -165,6 +165,8 @@ TEST(HostileFiles, EachGivesItsLineAndExitStatus) {
       {"first question index past the limit",
        [](DataCopy& d) { d.patch("content/test1.json", "/params/firstQuestionIndex", 25); }, check, 1,
        "content/test1.json: params.firstQuestionIndex: expected a whole number below questionLimit (20)"},
+      {"unknown answer mark", [](DataCopy& d) { d.patch("screens/Test5.json", "/vars/answer/3", "x"); }, check, 1,
+       "screens/Test5.json: object 'Test': Test5.Answer[3]: unknown answer mark 'x' (Test5 takes \"+\", \"-\", \"?\")"},
       {"misspelt key in params", [](DataCopy& d) { d.patch("content/test13.json", "/params/colours", nlohmann::json::array()); },
        check, 1, "content/test13.json: params: unknown key 'colours'"},
       {"content type error named by its path",
