@@ -175,7 +175,7 @@ struct CoreRig {
   TempData data;
   std::unique_ptr<Runtime> rt;
   CoreRig() {
-    registry.add<Probe>("Probe");
+    CT_ADD_CLASS(registry, Probe);
     journal.clear();
   }
   Runtime& runtime() {
@@ -197,6 +197,19 @@ struct CoreRig {
     return rc;
   }
 };
+
+// A second registration would silently replace the first: it stops the program, naming what.
+TEST(ClassRegistryDeathTest, WhatIsRegisteredTwiceStopsTheProgramWithTheRemedy) {
+  ClassRegistry registry;
+  CT_ADD_CLASS(registry, Probe);
+  EXPECT_DEATH(CT_ADD_CLASS(registry, Probe), "each class name is registered once.*\\(Probe\\)");
+  EXPECT_DEATH(registry.add<Probe>("Twice", [] { return std::make_unique<Probe>(); },
+                                   [](Binder<Probe>& b) { b.field("Name", &Probe::Name).field("Name", &Probe::Load); }),
+               "each field of a class is bound once.*\\(Twice.Name\\)");
+  EXPECT_DEATH(registry.add<Probe>("Twice", [] { return std::make_unique<Probe>(); },
+                                   [](Binder<Probe>& b) { b.op("Press", &Probe::Press).op("Press", &Probe::Leave); }),
+               "each operation of a class is bound once.*\\(Twice.Press\\)");
+}
 
 TEST(Lifecycle, HooksRunInOrderAndLoadsTakeEffectAtTheEndOfTheFrame) {
   CoreRig rig;
