@@ -180,7 +180,6 @@ using CustomApply = std::function<void(Component*, const Json&, LoadContext&)>;
 struct ClassInfo {
   std::string name;
   std::function<std::unique_ptr<Component>()> make;
-  std::vector<std::string> fieldOrder;
   std::map<std::string, std::unique_ptr<FieldBinding>> fields;
   std::map<std::string, CustomApply> custom;
   std::map<std::string, std::function<void(Component*)>> ops;
@@ -247,7 +246,6 @@ class Binder {
   Binder& add(const std::string& name, std::unique_ptr<FieldBinding> b) {
     CT_ASSERT(!info_.fields.count(name) && "each field of a class is bound once: remove the second field() or family()",
               info_.name + "." + name);
-    info_.fieldOrder.push_back(name);
     info_.fields[name] = std::move(b);
     return *this;
   }

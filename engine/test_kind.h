@@ -55,6 +55,5 @@ int resultForScore(const std::vector<ResultBand>& bands, int score, int current,
 const std::vector<Color>& commonColorCycle();
 // Every test of the app, in catalogue order, then the questionnaire and the two variants.
 const std::vector<TestKind>& allTestKinds();
-const TestKind* findTestKind(const std::string& className);
 
 }  // namespace ct
