@@ -659,6 +659,19 @@ TEST(DataFolder, ProblemLinesNameTheFolder) {
   for (const Case& c : cases) EXPECT_EQ(inDataFolder(c.dir, c.problem), c.shown) << c.problem;
 }
 
+// The depth is counted over the raw text before it is parsed: brackets in a string are text,
+// after an escaped quote too, and an escaped backslash does not keep its string open.
+TEST(Json, TheDepthCapCountsOnlyBracketsOutsideStrings) {
+  const std::string open(kMaxJsonDepth + 10, '['), closed(kMaxJsonDepth + 10, ']');
+  EXPECT_EQ(parseJsonText(R"({"a": "\")" + open + R"("})", "x.json")["a"], "\"" + open);
+  try {
+    parseJsonText(R"(["\\", )" + open + closed + "]", "x.json");
+    FAIL() << "an escaped backslash kept the string open";
+  } catch (const JsonFileError& e) {
+    EXPECT_NE(std::string(e.what()).find("nested deeper than 64 levels"), std::string::npos) << e.what();
+  }
+}
+
 TEST(Json, ParseErrorsGiveLineAndColumn) {
   // A number beyond a double has no place in the parser's report, only the file.
   const std::pair<const char*, const char*> cases[] = {{"{\n  \"a\": 1,\n  \"b\": \n}", "x.json:4:1:"},
