@@ -403,16 +403,33 @@ struct TextRenderer::Impl {
     return runs;
   }
 
+  // Run widths by face, size and text. Best fit measures the same words at many sizes, and
+  // SDL_ttf forgets its glyphs whenever a face changes size: each is shaped once. A session
+  // that has measured very many starts over.
+  static constexpr size_t kMaxRunWidths = 1 << 18;
+  std::unordered_map<std::string, int> runWidths;
+  std::string runKey;
+
   int width(const std::string& text, int size, bool bold) {
     if (text.empty()) return 0;
     int total = 0;
     for (const Run& r : itemise(text)) {
+      runKey.assign(text, r.begin, r.end - r.begin);
+      runKey += '\x1f';
+      runKey += std::to_string(r.family) + ' ' + std::to_string(size) + (bold ? " b " : " r ") + r.script;
+      if (auto it = runWidths.find(runKey); it != runWidths.end()) {
+        total += it->second;
+        continue;
+      }
       TTF_Font* font = fonts.font(r.family, bold, size, r.script);
       if (!font) font = fonts.font(kDejaVu, bold, size, r.script);
       if (!font) continue;
       int w = 0, h = 0;
       const std::string runText = text.substr(r.begin, r.end - r.begin);
-      if (TTF_SizeUTF8(font, runText.c_str(), &w, &h) == 0) total += w;
+      if (TTF_SizeUTF8(font, runText.c_str(), &w, &h) != 0) w = 0;
+      if (runWidths.size() >= kMaxRunWidths) runWidths.clear();
+      runWidths.emplace(runKey, w);
+      total += w;
     }
     return total;
   }
