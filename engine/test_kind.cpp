@@ -116,10 +116,4 @@ const std::vector<TestKind>& allTestKinds() {
   return kinds;
 }
 
-const TestKind* findTestKind(const std::string& className) {
-  for (const TestKind& s : allTestKinds())
-    if (s.className == className) return &s;
-  return nullptr;
-}
-
 }  // namespace ct

@@ -59,6 +59,5 @@ std::vector<std::string> answerMarks(const TestKind& kind);
 const std::vector<Color>& commonColorCycle();
 // Every test of the app, in catalogue order, then the questionnaire and the two variants.
 const std::vector<TestKind>& allTestKinds();
-const TestKind* findTestKind(const std::string& className);
 
 }  // namespace ct

@@ -78,11 +78,21 @@ int TtfFonts::width(const std::string& text, const FontStyle& style) {
   if (text.empty()) return 0;
   int total = 0;
   for (const ScriptRun& r : scriptRuns(text, style.han, *this)) {
+    runKey_.assign(text, r.begin, r.end - r.begin);
+    runKey_ += '\x1f';
+    runKey_ += std::to_string(r.family) + ' ' + std::to_string(style.size) + (style.bold ? " b " : " r ") + r.script;
+    if (auto it = runWidths_.find(runKey_); it != runWidths_.end()) {
+      total += it->second;
+      continue;
+    }
     TTF_Font* f = runFont(r, style.bold, style.size);
     if (!f) continue;
     int w = 0, h = 0;
     const std::string runText = text.substr(r.begin, r.end - r.begin);
-    if (TTF_SizeUTF8(f, runText.c_str(), &w, &h) == 0) total += w;
+    if (TTF_SizeUTF8(f, runText.c_str(), &w, &h) != 0) w = 0;
+    if (runWidths_.size() >= kMaxRunWidths) runWidths_.clear();
+    runWidths_.emplace(runKey_, w);
+    total += w;
   }
   return total;
 }

@@ -44,6 +44,12 @@ class TtfFonts final : public GlyphCoverage, public TextMeasure {
 
   FontFinder finder_;
   Face faces_[kFontFamilyCount][2];
+  // Run widths by face, size and text. Best fit measures the same words at many sizes, and
+  // SDL_ttf forgets its glyphs whenever a face changes size: each is shaped once. A session
+  // that has measured very many starts over.
+  static constexpr size_t kMaxRunWidths = 1 << 18;
+  std::unordered_map<std::string, int> runWidths_;
+  std::string runKey_;
 };
 
 }  // namespace ct

@@ -229,11 +229,8 @@ TEST(LanguageSelection, StoresTheLastTickedKeyInCanonicalOrderAndStartsTheTransi
     EXPECT_EQ(a.on<PanelShadow>("Shadow").NameScene, "Main");
   }
   // The flags are declared with Hindi before Turkish.
-  testing::TestApp app;
-  const auto& order = app.registry.find("LanguageSelection")->fieldOrder;
-  ASSERT_GE(order.size(), 11u);
-  EXPECT_EQ(order[9], "Hindi");
-  EXPECT_EQ(order[10], "Turkish");
+  EXPECT_EQ(LanguageSelection::kFlagOrder[9], LanguageKey::Hindi);
+  EXPECT_EQ(LanguageSelection::kFlagOrder[10], LanguageKey::Turkish);
 }
 
 // ---- the carousel and the language screen ------------------------------------------------------
