@@ -1,7 +1,8 @@
 // What the text pipeline draws for the shipped texts: every Arabic text shaped exactly once,
 // its lines in reading order; no line that is a lone punctuation mark; no last line of one short
-// word; Thai broken only between dictionary words. Texts are laid out by the real renderer with
-// the real shaper, in the boxes of the shipped screens.
+// word; Thai broken only between dictionary words; per language, how many questions end in a
+// short tail of characters and how many katakana words are cut, held to goals. Texts are laid
+// out by the real renderer with the real shaper, in the boxes of the shipped screens.
 #include <gtest/gtest.h>
 #include <thai/thbrk.h>
 #include <thai/thwbrk.h>
@@ -12,6 +13,8 @@
 
 #include <filesystem>
 #include <algorithm>
+#include <iostream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -110,22 +113,28 @@ bool holdsThai(const std::string& s) {
   return false;
 }
 
-// Word ends of a Thai paragraph by libthai's dictionary, which keeps compounds that ICU's
-// splits (เหมาะสม, ผู้จัดการ), as UTF-16 offsets.
-std::set<int32_t> libthaiBoundaries(const icu::UnicodeString& par) {
+// Word ends of a Thai text by libthai's dictionary, which keeps compounds that ICU's splits
+// (เหมาะสม, ผู้จัดการ), as indices of characters.
+std::vector<size_t> libthaiBreaks(const std::u32string& text) {
   static ThBrk* brk = th_brk_new(nullptr);
-  std::vector<thwchar_t> wide;
+  std::vector<thwchar_t> wide(text.begin(), text.end());
+  wide.push_back(0);
+  std::vector<int> pos(wide.size());
+  const int n = brk ? th_brk_wc_find_breaks(brk, wide.data(), pos.data(), pos.size()) : 0;
+  return std::vector<size_t>(pos.begin(), pos.begin() + n);
+}
+
+// The same as UTF-16 offsets.
+std::set<int32_t> libthaiBoundaries(const icu::UnicodeString& par) {
+  std::u32string chars;
   std::vector<int32_t> utf16At;
   for (int32_t i = 0; i < par.length(); i = par.moveIndex32(i, 1)) {
-    wide.push_back(static_cast<thwchar_t>(par.char32At(i)));
+    chars.push_back(static_cast<char32_t>(par.char32At(i)));
     utf16At.push_back(i);
   }
   utf16At.push_back(par.length());
-  wide.push_back(0);
-  std::vector<int> pos(wide.size());
   std::set<int32_t> out;
-  const int n = brk ? th_brk_wc_find_breaks(brk, wide.data(), pos.data(), pos.size()) : 0;
-  for (int i = 0; i < n; ++i) out.insert(utf16At[static_cast<size_t>(pos[i])]);
+  for (size_t i : libthaiBreaks(chars)) out.insert(utf16At[i]);
   return out;
 }
 
@@ -166,6 +175,59 @@ std::string thaiBreakProblem(const std::string& text, const std::vector<TextLine
   return "";
 }
 
+// Where the lines of a left-to-right text end inside its paragraphs: the paragraph, the end of
+// the line in it and the start of the next line (byte offsets).
+struct SoftBreak {
+  std::string paragraph;
+  size_t end, next;
+};
+std::vector<SoftBreak> softBreaks(const std::string& text, const std::vector<TextLine>& lines) {
+  std::vector<SoftBreak> out;
+  size_t line = 0;
+  for (size_t b = 0;;) {
+    const size_t e = text.find('\n', b);
+    const std::string par = text.substr(b, e == std::string::npos ? std::string::npos : e - b);
+    size_t at = 0;
+    while (line < lines.size()) {
+      const std::string& l = lines[line].text;
+      while (at < par.size() && par[at] == ' ') ++at;
+      if (par.compare(at, l.size(), l) != 0) break;
+      const size_t end = at + l.size();
+      ++line;
+      size_t next = end;
+      while (next < par.size() && par[next] == ' ') ++next;
+      if (next < par.size()) out.push_back({par, end, next});
+      at = end;
+      if (next == par.size()) break;
+    }
+    if (e == std::string::npos) break;
+    b = e + 1;
+  }
+  return out;
+}
+
+char32_t lastChar(const std::string& s, size_t end) {
+  const std::u32string u = decodeUtf8Lossy(s.substr(0, end));
+  return u.empty() ? 0 : u.back();
+}
+char32_t firstChar(const std::string& s, size_t at) {
+  const std::u32string u = decodeUtf8Lossy(s.substr(at, 4));
+  return u.empty() ? 0 : u.front();
+}
+
+// A letter of a katakana word: katakana, the long-vowel mark, half-width katakana (not the
+// middle dot, which separates words).
+bool katakanaLetter(char32_t c) {
+  return (c >= 0x30A1 && c <= 0x30FA) || c == 0x30FC || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F);
+}
+
+// Letters and digits of a line: what a reader counts as its length.
+int lettersOf(const std::string& s) {
+  int n = 0;
+  for (char32_t c : decodeUtf8Lossy(s)) n += u_isalnum(static_cast<UChar32>(c)) ? 1 : 0;
+  return n;
+}
+
 // A shipped text laid out in the box of a shipped label.
 struct Sample {
   std::string where;
@@ -173,6 +235,7 @@ struct Sample {
   std::string logical;  // the stored text, before shaping
   TextLabel label;      // as the app sets it
   Rect box;
+  bool question = false;  // a test's question in its question label
 };
 
 // Lays out samples and collects what is wrong with them, by kind, with the texts it concerns.
@@ -182,11 +245,46 @@ struct Fixture {
   std::vector<std::string> problems;
   std::set<std::string> arabic, arabicWrong, lonePunctuation, thaiWrong, shortLast;  // "language: text"
   int samples = 0;
+  // What the sweep counts per language, against the goals of checkGoals.
+  struct Tally {
+    int multiLineQuestions = 0;
+    int shortTails = 0;  // multi-line questions whose last line holds a few characters (CJK)
+    int katakanaCut = 0;
+    std::map<std::string, std::vector<std::string>> examples;  // by kind, a few each
+  };
+  std::map<std::string, Tally> tally;
+
+  void count(const Sample& s, const TextLayout& l) {
+    Tally& t = tally[s.language];
+    auto example = [&](const std::string& kind) {
+      std::vector<std::string>& some = t.examples[kind];
+      if (some.size() >= 4) return;
+      std::string shown;
+      for (const TextLine& line : l.lines) shown += (shown.empty() ? "" : " / ") + line.text;
+      some.push_back(shown);
+    };
+    if (l.lines.size() >= 2 && s.question) {
+      ++t.multiLineQuestions;
+      if (s.language == "Japanese" && lettersOf(l.lines.back().text) <= 3) {
+        ++t.shortTails;
+        example("short tail");
+      }
+    }
+    if (containsArabicLetters(s.logical)) return;
+    for (const SoftBreak& b : softBreaks(s.logical, l.lines)) {
+      const char32_t before = lastChar(b.paragraph, b.end), after = firstChar(b.paragraph, b.next);
+      if (katakanaLetter(before) && katakanaLetter(after)) {
+        ++t.katakanaCut;
+        example("katakana cut");
+      }
+    }
+  }
 
   void run(const Sample& s) {
     ++samples;
     text.setHanFace(hanFaceFor(s.language));
     const TextLayout l = text.layout(s.label, s.box.w, s.box.h);
+    count(s, l);
     const std::string what = s.language + ": " + s.logical;
     auto report = [&](std::set<std::string>& kind, const std::string& p) {
       kind.insert(what);
@@ -208,6 +306,24 @@ struct Fixture {
     if (s.language == "Arabian" && containsArabicLetters(s.logical)) {
       arabic.insert(what);
       if (std::string p = arabicLinesProblem(shaper, s.logical, l.lines); !p.empty()) report(arabicWrong, p);
+    }
+  }
+
+  // Per language: a last line of three letters or fewer in at most 1 of 20 multi-line Japanese
+  // questions; no katakana word cut.
+  void checkGoals() {
+    std::cout << "language: multi-line questions, short tails, katakana cuts\n";
+    for (const auto& [language, t] : tally) {
+      std::cout << language << ": " << t.multiLineQuestions << ", " << t.shortTails << ", " << t.katakanaCut << "\n";
+      auto examples = [&](const std::string& kind) {
+        std::string shown;
+        for (const std::string& e : t.examples.at(kind)) shown += "\n  " + e;
+        return shown;
+      };
+      if (t.shortTails * 20 > t.multiLineQuestions)
+        ADD_FAILURE() << language << ": " << t.shortTails << " of " << t.multiLineQuestions
+                      << " multi-line questions end in a short tail" << examples("short tail");
+      if (t.katakanaCut) ADD_FAILURE() << language << ": katakana words cut" << examples("katakana cut");
     }
   }
 
@@ -287,7 +403,7 @@ TEST(DrawnText, ShippedScreensHaveNoLonePunctuationOrShortLastLineAndBreakThaiBe
         for (size_t n = 0; n < all.size(); ++n) {
           if (all[n].empty()) continue;
           Sample s{screen + " " + what + " " + std::to_string(n), language, all[n], *label,
-                   textBox(*target, target->screenRect())};
+                   textBox(*target, target->screenRect()), std::string_view(what) == "question"};
           showText(s.label, app.rt->services(), static_cast<LanguageKey>(k), all[n]);
           f.run(s);
         }
@@ -309,6 +425,7 @@ TEST(DrawnText, ShippedScreensHaveNoLonePunctuationOrShortLastLineAndBreakThaiBe
   EXPECT_GT(f.samples, 20000);
   EXPECT_GT(f.arabic.size(), 450u) << "Arabic texts seen";
   f.report();
+  f.checkGoals();
 }
 
 }  // namespace

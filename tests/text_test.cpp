@@ -40,8 +40,12 @@ const Case kCases[] = {
     {"a mark set off by a blank stays with its word", "aaa bbb cccc ?", 130, 0, {"aaa bbb", "cccc ?"}},
     {"an opening mark goes with the word after it", "aaa bbb « cccc", 100, 0, {"aaa bbb", "« cccc"}},
     {"a word wider than the box is cut between characters", "abcdefghijkl", 50, 0, {"abcde", "fghij", "kl"}},
-    {"Japanese does not end on one character", "人とすぐに打ち解けられる。", 112, 0,
-     {"人とすぐに打ち解けら", "れる。"}, HanFace::JP},
+    {"Japanese breaks between phrases", "人とすぐに打ち解けられる。", 112, 0, {"人とすぐに打ち", "解けられる。"},
+     HanFace::JP},
+    {"a Japanese last line holds more than three letters", "私が作ったものは、たいてい友人や年上の人の関心を引く。",
+     130, 0, {"私が作ったものは、たいてい", "友人や年上の人の", "関心を引く。"}, HanFace::JP},
+    {"a phrase wider than the box is cut between characters, not inside a katakana word",
+     "コンピューターゲームをしますか？", 100, 0, {"コンピューターゲーム", "をしますか？"}, HanFace::JP},
 };
 
 TEST(TextLayout, LinesOverAFixedPitchMeasure) {

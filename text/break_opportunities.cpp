@@ -36,13 +36,18 @@ std::vector<size_t> boundaries(icu::BreakIterator* it, const std::string& text) 
   return out;
 }
 
+// Japanese lines end between phrases (bunsetsu), never inside a word; a phrase wider than a line
+// is cut between its characters by the strict rules.
+constexpr const char* kJapanese = "ja@lb=strict;lw=phrase";
+constexpr const char* kJapaneseCharacters = "ja@lb=strict";
+
 // The ICU locale whose line rules suit the text: Thai and CJK have no spaces between words.
 std::string breakLocale(const std::vector<CodePoint>& cps, HanFace han) {
   for (const CodePoint& cp : cps) {
     switch (scriptOf(cp.c)) {
       case Script::Thai: return "th";
-      case Script::Kana: return "ja@lb=strict";
-      case Script::Han: return han == HanFace::JP ? "ja@lb=strict" : "zh@lb=strict";
+      case Script::Kana: return kJapanese;
+      case Script::Han: return han == HanFace::JP ? kJapanese : "zh@lb=strict";
       case Script::Hangul: return "ko";
       default: break;
     }
@@ -73,6 +78,20 @@ void keepKoreanWords(const std::string& par, const std::vector<CodePoint>& cps, 
       kept.push_back(e);
   }
   ends.swap(kept);
+}
+
+// A letter of a katakana word (the long-vowel mark included, the middle dot not).
+bool katakanaLetter(char32_t c) {
+  return (c >= 0x30A1 && c <= 0x30FA) || c == 0x30FC || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F);
+}
+
+// A katakana word (a loanword, a name) is never cut.
+void keepKatakanaWords(const std::string& text, std::vector<size_t>& ends) {
+  const std::vector<CodePoint> cps = codePoints(text);
+  std::erase_if(ends, [&](size_t e) {
+    const size_t i = indexAt(cps, e);
+    return i > 0 && i < cps.size() && katakanaLetter(cps[i - 1].c) && katakanaLetter(cps[i].c);
+  });
 }
 
 }  // namespace
@@ -130,6 +149,15 @@ std::vector<size_t> BreakOpportunities::lineEnds(const std::string& par, const s
   std::vector<size_t> ends = boundaries(impl_->lineBreaker(locale), par);
   if (locale == "th") impl_->keepThaiCompounds(cps, ends);
   if (locale == "ko") keepKoreanWords(par, cps, ends);
+  if (locale == kJapanese) keepKatakanaWords(par, ends);
+  return ends;
+}
+
+std::vector<size_t> BreakOpportunities::unitEnds(const std::string& unit, HanFace han) {
+  const std::vector<CodePoint> cps = codePoints(unit);
+  if (breakLocale(cps, han) != kJapanese) return {unit.size()};
+  std::vector<size_t> ends = boundaries(impl_->lineBreaker(kJapaneseCharacters), unit);
+  keepKatakanaWords(unit, ends);
   return ends;
 }
 

@@ -76,27 +76,31 @@ std::vector<std::pair<size_t, size_t>> fill(const std::vector<Chunk>& chunks, in
   return lines;
 }
 
-// A last line of one short word or one character ("る。", "bị.", "Tra") left by the fill.
-bool endsShort(const std::vector<Chunk>& chunks, const std::vector<std::pair<size_t, size_t>>& lines) {
+// A last line of one short word or one character ("る。", "bị.", "Tra") left by the fill; in
+// Chinese, Japanese and Korean, where a reader counts characters, a last line of `tail`
+// letters or fewer however many units it holds ("れる。").
+bool endsShort(const std::vector<Chunk>& chunks, const std::vector<std::pair<size_t, size_t>>& lines, int tail) {
   if (lines.size() < 2) return false;
   const auto [a, b] = lines.back();
   int letters = 0;
+  bool oneWord = true;
   for (size_t i = a; i < b; ++i) {
-    if (i > a && !chunks[i].glued) return false;  // two words
+    oneWord = oneWord && (i == a || chunks[i].glued);
     for (const CodePoint& cp : codePoints(chunks[i].text)) letters += u_isalnum(static_cast<UChar32>(cp.c)) ? 1 : 0;
   }
-  return letters <= 3;
+  return oneWord ? letters <= 3 : tail > 0 && letters <= tail;
 }
 
 // The greedy fill, then no last line of one short word where a more even break fits. A short
 // label (a heading, a button: a box of at most three lines) takes the narrowest width that
 // gives as many lines, which evens them all out; a longer text moves the last word of the
-// line before down to its last line when the two fit there.
+// line before down to its last line when the two fit there (a short tail of characters as
+// many units as it takes).
 template <class Fill, class Measure>
-std::vector<std::pair<size_t, size_t>> evenFill(const std::vector<Chunk>& chunks, int maxWidth,
-                                                       bool shortLabel, Fill fillAt, Measure measure) {
+std::vector<std::pair<size_t, size_t>> evenFill(const std::vector<Chunk>& chunks, int maxWidth, bool shortLabel,
+                                                int tail, Fill fillAt, Measure measure) {
   std::vector<std::pair<size_t, size_t>> lines = fillAt(maxWidth);
-  if (!endsShort(chunks, lines)) return lines;
+  if (!endsShort(chunks, lines, tail)) return lines;
   if (shortLabel) {
     int lo = maxWidth / 2, hi = maxWidth;  // hi gives the line count wanted
     while (hi - lo > 1) {
@@ -107,17 +111,28 @@ std::vector<std::pair<size_t, size_t>> evenFill(const std::vector<Chunk>& chunks
         lo = mid;
     }
     std::vector<std::pair<size_t, size_t>> even = fillAt(hi);
-    if (!endsShort(chunks, even)) return even;
+    if (!endsShort(chunks, even, tail)) return even;
   }
   auto& before = lines[lines.size() - 2];
   auto& last = lines.back();
-  size_t k = before.second - 1;
-  while (k > before.first && chunks[k].glued) --k;
-  if (k > before.first && measure(k, last.second) <= maxWidth) {
+  do {
+    size_t k = before.second - 1;
+    while (k > before.first && chunks[k].glued) --k;
+    if (k <= before.first || measure(k, last.second) > maxWidth) break;
     before.second = k;
     last.first = k;
-  }
+  } while (tail > 0 && endsShort(chunks, lines, tail));
   return lines;
+}
+
+// Letters or fewer that a last line of Chinese, Japanese or Korean may not hold (0: the text is
+// none of them).
+int shortTail(const std::vector<CodePoint>& cps, HanFace han) {
+  for (const CodePoint& cp : cps) {
+    const Script s = scriptOf(cp.c);
+    if (s == Script::Kana || (s == Script::Han && han == HanFace::JP)) return 3;
+  }
+  return 0;
 }
 
 // The measure at the paragraph's style.
@@ -141,16 +156,27 @@ std::vector<std::string> breakLeftToRight(const std::string& par, const std::vec
   for (size_t e : ends) {
     if (e <= begin) continue;
     Chunk p = m.chunk(par.substr(begin, e - begin));
-    if (p.trimmed > maxWidth) {
-      // A word wider than the box: break it between characters (grapheme clusters).
-      overflow = true;
-      size_t cb = 0;
-      for (size_t c : breaks.graphemeEnds(p.text)) {
-        chunks.push_back(m.chunk(p.text.substr(cb, c - cb)));
-        cb = c;
-      }
-    } else {
+    if (p.trimmed <= maxWidth) {
       chunks.push_back(std::move(p));
+      begin = e;
+      continue;
+    }
+    // A unit wider than the box: cut where it may be (a Japanese phrase between its
+    // characters); a word that is still too wide between grapheme clusters.
+    size_t ub = 0;
+    for (size_t u : breaks.unitEnds(p.text, m.style.han)) {
+      Chunk q = m.chunk(p.text.substr(ub, u - ub));
+      if (q.trimmed > maxWidth) {
+        overflow = true;
+        size_t cb = 0;
+        for (size_t c : breaks.graphemeEnds(q.text)) {
+          chunks.push_back(m.chunk(q.text.substr(cb, c - cb)));
+          cb = c;
+        }
+      } else {
+        chunks.push_back(std::move(q));
+      }
+      ub = u;
     }
     begin = e;
   }
@@ -165,7 +191,8 @@ std::vector<std::string> breakLeftToRight(const std::string& par, const std::vec
   std::vector<std::string> lines;
   auto measure = [&](size_t x, size_t y) { return m.width(text(x, y)); };
   auto fillAt = [&](int w) { return fill(chunks, w, ignored, measure); };
-  for (auto [a, b] : evenFill(chunks, maxWidth, shortLabel, fillAt, measure)) lines.push_back(text(a, b));
+  const int tail = shortTail(cps, m.style.han);
+  for (auto [a, b] : evenFill(chunks, maxWidth, shortLabel, tail, fillAt, measure)) lines.push_back(text(a, b));
   return lines;
 }
 
@@ -261,7 +288,7 @@ std::vector<std::string> breakRightToLeft(const std::string& par, int maxWidth, 
   auto measure = [&](size_t x, size_t y) { return m.width(visual(x, y)); };
   auto fillAt = [&](int w) { return fill(chunks, w, ignored, measure); };
   std::vector<std::string> lines;
-  for (auto [a, b] : evenFill(chunks, maxWidth, shortLabel, fillAt, measure)) lines.push_back(visual(a, b));
+  for (auto [a, b] : evenFill(chunks, maxWidth, shortLabel, 0, fillAt, measure)) lines.push_back(visual(a, b));
   return lines;
 }
 
