@@ -265,7 +265,8 @@ struct Fixture {
     };
     if (l.lines.size() >= 2 && s.question) {
       ++t.multiLineQuestions;
-      if (s.language == "Japanese" && lettersOf(l.lines.back().text) <= 3) {
+      const bool cjk = s.language == "Japanese" || s.language == "Chinese" || s.language == "Korean";
+      if (cjk && lettersOf(l.lines.back().text) <= (s.language == "Japanese" ? 3 : 2)) {
         ++t.shortTails;
         example("short tail");
       }
@@ -309,8 +310,8 @@ struct Fixture {
     }
   }
 
-  // Per language: a last line of three letters or fewer in at most 1 of 20 multi-line Japanese
-  // questions; no katakana word cut.
+  // Per language: a last line of three letters or fewer (Chinese and Korean: two) in at most 1
+  // of 20 multi-line Japanese, Chinese and Korean questions; no katakana word cut.
   void checkGoals() {
     std::cout << "language: multi-line questions, short tails, katakana cuts\n";
     for (const auto& [language, t] : tally) {

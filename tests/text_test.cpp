@@ -44,6 +44,10 @@ const Case kCases[] = {
      HanFace::JP},
     {"a Japanese last line holds more than three letters", "私が作ったものは、たいてい友人や年上の人の関心を引く。",
      130, 0, {"私が作ったものは、たいてい", "友人や年上の人の", "関心を引く。"}, HanFace::JP},
+    {"a Chinese last line holds more than two characters", "我喜欢去博物馆、剧院和展览会。", 120, 0,
+     {"我喜欢去博物馆、剧院和", "展览会。"}},
+    {"a Korean last line holds more than two characters", "이것은 바로 내 것", 70, 0, {"이것은", "바로 내 것"},
+     HanFace::KR},
     {"a phrase wider than the box is cut between characters, not inside a katakana word",
      "コンピューターゲームをしますか？", 100, 0, {"コンピューターゲーム", "をしますか？"}, HanFace::JP},
 };

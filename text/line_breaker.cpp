@@ -128,11 +128,13 @@ std::vector<std::pair<size_t, size_t>> evenFill(const std::vector<Chunk>& chunks
 // Letters or fewer that a last line of Chinese, Japanese or Korean may not hold (0: the text is
 // none of them).
 int shortTail(const std::vector<CodePoint>& cps, HanFace han) {
+  int tail = 0;
   for (const CodePoint& cp : cps) {
     const Script s = scriptOf(cp.c);
     if (s == Script::Kana || (s == Script::Han && han == HanFace::JP)) return 3;
+    if (s == Script::Han || s == Script::Hangul) tail = 2;
   }
-  return 0;
+  return tail;
 }
 
 // The measure at the paragraph's style.
