@@ -1,7 +1,8 @@
 // What the text pipeline draws for the shipped texts: every Arabic text shaped exactly once,
 // its lines in reading order; no line that is a lone punctuation mark; no last line of one short
 // word; Thai broken only between dictionary words; per language, how many questions end in a
-// short tail of characters and how many katakana words are cut, held to goals. Texts are laid
+// short tail of characters, how many katakana words are cut and how many Thai lines start with
+// "ๆ" or "ฯ", end on a bound prefix or cut a compound, held to goals. Texts are laid
 // out by the real renderer with the real shaper, in the boxes of the shipped screens.
 #include <gtest/gtest.h>
 #include <thai/thbrk.h>
@@ -30,6 +31,7 @@
 #include "data/json_file.h"
 #include "text/label_layout.h"
 #include "sdl/text_renderer.h"
+#include "text/thai_compounds.h"
 #include "text/unicode.h"
 #include "support/shipped_texts.h"
 #include "support/test_support.h"
@@ -138,6 +140,16 @@ std::set<int32_t> libthaiBoundaries(const icu::UnicodeString& par) {
   return out;
 }
 
+// The same as byte offsets.
+std::set<size_t> libthaiByteBoundaries(const std::string& par) {
+  const std::vector<CodePoint> cps = codePoints(par);
+  std::u32string chars;
+  for (const CodePoint& cp : cps) chars.push_back(cp.c);
+  std::set<size_t> out;
+  for (size_t i : libthaiBreaks(chars)) out.insert(i < cps.size() ? cps[i].offset : par.size());
+  return out;
+}
+
 bool thaiAt(const icu::UnicodeString& s, int32_t i) {
   UErrorCode err = U_ZERO_ERROR;
   return i >= 0 && i < s.length() && uscript_getScript(s.char32At(i), &err) == USCRIPT_THAI;
@@ -221,6 +233,9 @@ bool katakanaLetter(char32_t c) {
   return (c >= 0x30A1 && c <= 0x30FA) || c == 0x30FC || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F);
 }
 
+// Thai prefixes that make a word of the word after them.
+constexpr std::string_view kThaiBoundPrefixes[] = {"นัก", "ผู้", "ความ", "การ"};
+
 // Letters and digits of a line: what a reader counts as its length.
 int lettersOf(const std::string& s) {
   int n = 0;
@@ -249,7 +264,7 @@ struct Fixture {
   struct Tally {
     int multiLineQuestions = 0;
     int shortTails = 0;  // multi-line questions whose last line holds a few characters (CJK)
-    int katakanaCut = 0;
+    int katakanaCut = 0, thaiMarkStarts = 0, thaiPrefixEnds = 0, thaiCompoundCut = 0;
     std::map<std::string, std::vector<std::string>> examples;  // by kind, a few each
   };
   std::map<std::string, Tally> tally;
@@ -278,6 +293,26 @@ struct Fixture {
         ++t.katakanaCut;
         example("katakana cut");
       }
+      if (after == U'\u0E46' || after == U'\u0E2F') {
+        ++t.thaiMarkStarts;
+        example("Thai break");
+      }
+      if (scriptOf(after) == Script::Thai && b.next == b.end) {
+        const std::set<size_t> words = libthaiByteBoundaries(b.paragraph);
+        for (std::string_view p : kThaiBoundPrefixes)
+          if (b.end >= p.size() && b.paragraph.compare(b.end - p.size(), p.size(), p) == 0 &&
+              (b.end == p.size() || words.count(b.end - p.size()) ||
+               scriptOf(lastChar(b.paragraph, b.end - p.size())) != Script::Thai)) {
+            ++t.thaiPrefixEnds;
+            example("Thai break");
+          }
+      }
+      for (std::string_view w : thaiCompounds())
+        for (size_t at = b.paragraph.find(w); at != std::string::npos; at = b.paragraph.find(w, at + 1))
+          if (at < b.end && b.end < at + w.size()) {
+            ++t.thaiCompoundCut;
+            example("Thai break");
+          }
     }
   }
 
@@ -311,11 +346,14 @@ struct Fixture {
   }
 
   // Per language: a last line of three letters or fewer (Chinese and Korean: two) in at most 1
-  // of 20 multi-line Japanese, Chinese and Korean questions; no katakana word cut.
+  // of 20 multi-line Japanese, Chinese and Korean questions; no katakana word cut; no Thai line
+  // that starts with "ๆ" or "ฯ", ends on a bound prefix or cuts a compound.
   void checkGoals() {
-    std::cout << "language: multi-line questions, short tails, katakana cuts\n";
+    std::cout << "language: multi-line questions, short tails, katakana cuts, Thai mark starts, prefix ends,"
+                 " compound cuts\n";
     for (const auto& [language, t] : tally) {
-      std::cout << language << ": " << t.multiLineQuestions << ", " << t.shortTails << ", " << t.katakanaCut << "\n";
+      std::cout << language << ": " << t.multiLineQuestions << ", " << t.shortTails << ", " << t.katakanaCut << ", "
+                << t.thaiMarkStarts << ", " << t.thaiPrefixEnds << ", " << t.thaiCompoundCut << "\n";
       auto examples = [&](const std::string& kind) {
         std::string shown;
         for (const std::string& e : t.examples.at(kind)) shown += "\n  " + e;
@@ -325,6 +363,9 @@ struct Fixture {
         ADD_FAILURE() << language << ": " << t.shortTails << " of " << t.multiLineQuestions
                       << " multi-line questions end in a short tail" << examples("short tail");
       if (t.katakanaCut) ADD_FAILURE() << language << ": katakana words cut" << examples("katakana cut");
+      if (t.thaiMarkStarts + t.thaiPrefixEnds + t.thaiCompoundCut)
+        ADD_FAILURE() << language << ": Thai lines that start with a mark, end in a prefix or cut a compound"
+                      << examples("Thai break");
     }
   }
 

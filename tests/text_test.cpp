@@ -48,6 +48,9 @@ const Case kCases[] = {
      {"我喜欢去博物馆、剧院和", "展览会。"}},
     {"a Korean last line holds more than two characters", "이것은 바로 내 것", 70, 0, {"이것은", "바로 내 것"},
      HanFace::KR},
+    {"Thai: a repeat mark stays with the word before it", "ดีมาก ๆ เลย", 90, 0, {"ดี", "มาก ๆ เลย"}},
+    {"Thai: a bound prefix stays with the word after it", "ฉันเป็นนักดนตรี", 100, 0, {"ฉันเป็น", "นักดนตรี"}},
+    {"Thai: a compound libthai splits stays whole", "ฉันชอบงานอดิเรก", 90, 0, {"ฉันชอบ", "งานอดิเรก"}},
     {"a phrase wider than the box is cut between characters, not inside a katakana word",
      "コンピューターゲームをしますか？", 100, 0, {"コンピューターゲーム", "をしますか？"}, HanFace::JP},
 };

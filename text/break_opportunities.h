@@ -24,8 +24,9 @@ class BreakOpportunities {
   // Chinese.
   std::vector<size_t> lineEnds(const std::string& par, const std::vector<CodePoint>& cps, HanFace han);
   // Where a unit between two line ends that is wider than a line may still be cut without
-  // cutting a word: a Japanese phrase between its characters (never inside a katakana word);
-  // nowhere else (just unit.size()).
+  // cutting a word: a Japanese phrase between its characters (never inside a katakana word), a
+  // Thai compound or prefixed word between the words it is made of; nowhere else (just
+  // unit.size()).
   std::vector<size_t> unitEnds(const std::string& unit, HanFace han);
   // The ends of the grapheme clusters of a text, the last being text.size().
   std::vector<size_t> graphemeEnds(const std::string& text);
