@@ -1,8 +1,9 @@
 // What the text pipeline draws for the shipped texts: every Arabic text shaped exactly once,
 // its lines in reading order; no line that is a lone punctuation mark; no last line of one short
 // word; Thai broken only between dictionary words; per language, how many questions end in a
-// short tail of characters, how many katakana words are cut and how many Thai lines start with
-// "ๆ" or "ฯ", end on a bound prefix or cut a compound, held to goals. Texts are laid
+// short tail of characters, how many katakana words are cut, how many Thai lines start with
+// "ๆ" or "ฯ", end on a bound prefix or cut a compound, and how many headings and questions end
+// on one word where a more even break fits, held to goals. Texts are laid
 // out by the real renderer with the real shaper, in the boxes of the shipped screens.
 #include <gtest/gtest.h>
 #include <thai/thbrk.h>
@@ -265,9 +266,42 @@ struct Fixture {
     int multiLineQuestions = 0;
     int shortTails = 0;  // multi-line questions whose last line holds a few characters (CJK)
     int katakanaCut = 0, thaiMarkStarts = 0, thaiPrefixEnds = 0, thaiCompoundCut = 0;
+    int headings = 0, headingTails = 0;  // texts of two or three lines; ending on one word
     std::map<std::string, std::vector<std::string>> examples;  // by kind, a few each
   };
   std::map<std::string, Tally> tally;
+
+  // A text that ends on one word although moving the last word of the line before down beside
+  // it fits the box and narrows the two lines.
+  bool unevenHeading(const Sample& s, const TextLayout& l) {
+    const std::vector<std::string> last = splitBlanks(l.lines.back().text);
+    std::vector<std::string> before = splitBlanks(l.lines[l.lines.size() - 2].text);
+    if (last.size() != 1 || before.size() < 2) return false;
+    const bool rtl = containsArabicLetters(s.logical);  // display order: the word read last is leftmost
+    // The word read last, with a mark set off from it by a blank ("ditt –").
+    std::string moved;
+    do {
+      const std::string w = rtl ? before.front() : before.back();
+      moved = moved.empty() ? w : rtl ? moved + " " + w : w + " " + moved;
+      if (rtl)
+        before.erase(before.begin());
+      else
+        before.pop_back();
+    } while (before.size() > 1 && isLonePunctuation(moved));
+    if (isLonePunctuation(moved)) return false;
+    auto width = [&](const std::string& t) {
+      TextLabel one = s.label;
+      one.text = t;
+      one.displayForm = true;  // the words are drawn as they stand
+      one.bestFit = false;
+      one.size = static_cast<float>(l.size);
+      return text.layout(one, 0, 0).lines.at(0).width;
+    };
+    const int joined = width(rtl ? last[0] + " " + moved : moved + " " + last[0]);
+    const int rest = width(joinWords(before, 0, before.size()));
+    const int now = std::max(l.lines[l.lines.size() - 2].width, l.lines.back().width);
+    return joined <= static_cast<int>(s.box.w + 0.5f) && std::max(joined, rest) < now;
+  }
 
   void count(const Sample& s, const TextLayout& l) {
     Tally& t = tally[s.language];
@@ -284,6 +318,15 @@ struct Fixture {
       if (cjk && lettersOf(l.lines.back().text) <= (s.language == "Japanese" ? 3 : 2)) {
         ++t.shortTails;
         example("short tail");
+      }
+    }
+    // Headings, titles, buttons and questions: texts of two or three lines.
+    const bool blanks = s.language != "Japanese" && s.language != "Chinese" && s.language != "Thai";
+    if (blanks && l.lines.size() >= 2 && l.lines.size() <= 3) {
+      ++t.headings;
+      if (unevenHeading(s, l)) {
+        ++t.headingTails;
+        example("heading");
       }
     }
     if (containsArabicLetters(s.logical)) return;
@@ -347,13 +390,15 @@ struct Fixture {
 
   // Per language: a last line of three letters or fewer (Chinese and Korean: two) in at most 1
   // of 20 multi-line Japanese, Chinese and Korean questions; no katakana word cut; no Thai line
-  // that starts with "ๆ" or "ฯ", ends on a bound prefix or cuts a compound.
+  // that starts with "ๆ" or "ฯ", ends on a bound prefix or cuts a compound; no heading, title or
+  // question (two or three lines) that ends on one word where a more even break fits.
   void checkGoals() {
     std::cout << "language: multi-line questions, short tails, katakana cuts, Thai mark starts, prefix ends,"
-                 " compound cuts\n";
+                 " compound cuts, uneven of multi-line headings\n";
     for (const auto& [language, t] : tally) {
       std::cout << language << ": " << t.multiLineQuestions << ", " << t.shortTails << ", " << t.katakanaCut << ", "
-                << t.thaiMarkStarts << ", " << t.thaiPrefixEnds << ", " << t.thaiCompoundCut << "\n";
+                << t.thaiMarkStarts << ", " << t.thaiPrefixEnds << ", " << t.thaiCompoundCut << ", " << t.headingTails
+                << " of " << t.headings << "\n";
       auto examples = [&](const std::string& kind) {
         std::string shown;
         for (const std::string& e : t.examples.at(kind)) shown += "\n  " + e;
@@ -366,6 +411,7 @@ struct Fixture {
       if (t.thaiMarkStarts + t.thaiPrefixEnds + t.thaiCompoundCut)
         ADD_FAILURE() << language << ": Thai lines that start with a mark, end in a prefix or cut a compound"
                       << examples("Thai break");
+      if (t.headingTails) ADD_FAILURE() << language << ": headings that end on one word" << examples("heading");
     }
   }
 
@@ -458,8 +504,8 @@ TEST(DrawnText, ShippedScreensHaveNoLonePunctuationOrShortLastLineAndBreakThaiBe
           } else if (auto* catalogue = dynamic_cast<ManagerTest*>(c)) {
             each(catalogue->TextNameTest, catalogue->titles[k], "title");
           } else if (auto* localized = dynamic_cast<Language*>(c)) {
-            if (localized->MyText && localized->MyText->activeInHierarchy())
-              each(localized->MyText, {localized->texts[k]}, "label");
+            // Hidden ones too: a card or dialog shows its label later (the rating card).
+            if (localized->MyText) each(localized->MyText, {localized->texts[k]}, "label");
           }
         }
     }

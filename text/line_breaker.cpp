@@ -23,6 +23,7 @@ struct Chunk {
   bool glued = false;   // stays on the line of the chunk before it
   int block = 0;        // right-to-left lines: the bidi block the word belongs to
   bool gapRight = true;  // right-to-left lines: a blank separates it from its right neighbour
+  bool blankAfter = false;  // a blank parts it from the next word (not so in Thai or CJK)
 };
 
 // Punctuation and nothing else ("?", "।", "؟", "..."): kept on the line of a word.
@@ -91,16 +92,42 @@ bool endsShort(const std::vector<Chunk>& chunks, const std::vector<std::pair<siz
   return oneWord ? letters <= 3 : tail > 0 && letters <= tail;
 }
 
-// The greedy fill, then no last line of one short word where a more even break fits. A short
-// label (a heading, a button: a box of at most three lines) takes the narrowest width that
-// gives as many lines, which evens them all out; a longer text moves the last word of the
-// line before down to its last line when the two fit there (a short tail of characters as
-// many units as it takes).
+// Where the word that chunk `i` of a line belongs to begins, the line starting at `first`:
+// chunks no blank parts ("e-", "sportovcem?") and glued marks are one word.
+size_t wordStart(const std::vector<Chunk>& chunks, size_t first, size_t i) {
+  while (i > first && (chunks[i].glued || !chunks[i - 1].blankAfter)) --i;
+  return i;
+}
+
+// A heading, title or question (two or three lines) whose last line is one word where the last
+// word of the line before would fit beside it and the two lines would be narrower so ("Do you
+// make a work / plan?"). Scripts without blanks between words never end so.
+template <class Measure>
+bool endsUneven(const std::vector<Chunk>& chunks, const std::vector<std::pair<size_t, size_t>>& lines, int maxWidth,
+                Measure measure) {
+  if (lines.size() < 2 || lines.size() > 3) return false;
+  const auto [a, b] = lines.back();
+  const auto [p, q] = lines[lines.size() - 2];
+  if (wordStart(chunks, a, b - 1) != a) return false;
+  const size_t k = wordStart(chunks, p, q - 1);
+  if (k == p) return false;
+  const int joined = measure(k, b);
+  return joined <= maxWidth && std::max(joined, measure(p, k)) < std::max(measure(p, q), measure(a, b));
+}
+
+// The greedy fill, then no last line of one short word, or of one word where a more even break
+// fits. A short label (a heading, a button: a box of at most three lines) takes the narrowest
+// width that gives as many lines, which evens them all out; a longer text moves words of the
+// line before down to its last line while they fit there: one word to a short word, as many
+// units as a short tail of characters takes, whole words until the lines are even.
 template <class Fill, class Measure>
 std::vector<std::pair<size_t, size_t>> evenFill(const std::vector<Chunk>& chunks, int maxWidth, bool shortLabel,
                                                 int tail, Fill fillAt, Measure measure) {
+  auto poor = [&](const std::vector<std::pair<size_t, size_t>>& lines) {
+    return endsShort(chunks, lines, tail) || endsUneven(chunks, lines, maxWidth, measure);
+  };
   std::vector<std::pair<size_t, size_t>> lines = fillAt(maxWidth);
-  if (!endsShort(chunks, lines, tail)) return lines;
+  if (!poor(lines)) return lines;
   if (shortLabel) {
     int lo = maxWidth / 2, hi = maxWidth;  // hi gives the line count wanted
     while (hi - lo > 1) {
@@ -111,17 +138,22 @@ std::vector<std::pair<size_t, size_t>> evenFill(const std::vector<Chunk>& chunks
         lo = mid;
     }
     std::vector<std::pair<size_t, size_t>> even = fillAt(hi);
-    if (!endsShort(chunks, even, tail)) return even;
+    if (!poor(even)) return even;
   }
   auto& before = lines[lines.size() - 2];
   auto& last = lines.back();
-  do {
-    size_t k = before.second - 1;
-    while (k > before.first && chunks[k].glued) --k;
+  for (bool moved = false;; moved = true) {
+    size_t k = before.first;
+    if (endsShort(chunks, lines, tail) && (!moved || tail > 0)) {
+      k = before.second - 1;
+      while (k > before.first && chunks[k].glued) --k;
+    } else if (endsUneven(chunks, lines, maxWidth, measure)) {
+      k = wordStart(chunks, before.first, before.second - 1);
+    }
     if (k <= before.first || measure(k, last.second) > maxWidth) break;
     before.second = k;
     last.first = k;
-  } while (tail > 0 && endsShort(chunks, lines, tail));
+  }
   return lines;
 }
 
@@ -145,7 +177,9 @@ struct Measurer {
   Chunk chunk(std::string text) {
     Chunk p;
     p.text = std::move(text);
-    p.trimmed = width(p.text.substr(0, trimmedEnd(p.text, 0, p.text.size())));
+    const size_t end = trimmedEnd(p.text, 0, p.text.size());
+    p.trimmed = width(p.text.substr(0, end));
+    p.blankAfter = end < p.text.size();
     return p;
   }
 };
@@ -261,6 +295,7 @@ std::vector<std::string> breakRightToLeft(const std::string& par, int maxWidth, 
   for (auto it = blocks.rbegin(); it != blocks.rend(); ++it, ++blockId)
     for (size_t t : *it) {
       Chunk p = m.chunk(words[t].text);
+      p.blankAfter = true;  // words of a right-to-left line are split at blanks
       p.block = blockId;
       p.gapRight = words[t].gapRight;
       if (p.trimmed > maxWidth) overflow = true;
