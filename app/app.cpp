@@ -15,6 +15,7 @@
 #include "localization/han_face.h"
 #include "localization/register_types.h"
 #include "data/data_folder.h"
+#include "text/fonts.h"
 #include "text/fribidi_shaper.h"
 #include "data/json_file.h"
 #include "runtime/runtime.h"
@@ -168,6 +169,7 @@ int runMain(int argc, char** argv) {
       }
       auto problems = checkConfiguration(registry, *dir);
       for (auto& p : problems) std::cerr << inDataFolder(*dir, p) << "\n";
+      if (const std::string fonts = missingFontsNotice(); !fonts.empty()) std::cerr << fonts << "\n";
       if (problems.empty()) std::cout << "configuration OK (" << *dir << ")\n";
       return problems.empty() ? 0 : 1;
     } else {
@@ -195,6 +197,7 @@ int runMain(int argc, char** argv) {
   opt.config = loadAppConfig(dir, problems);
   for (auto& p : problems) std::cerr << inDataFolder(dir, p) << "\n";
   if (!problems.empty()) return 2;
+  if (const std::string fonts = missingFontsNotice(); !fonts.empty()) std::cerr << fonts << "\n";
   if (!screen.empty()) opt.config.firstScreen = screen;
 
   // Scenario runs start from an empty store in a temporary file unless one is named.
