@@ -18,6 +18,7 @@
 #include "localization/han_face.h"
 #include "localization/register_types.h"
 #include "data/data_folder.h"
+#include "text/fonts.h"
 #include "text/fribidi_shaper.h"
 #include "data/json_file.h"
 #include "runtime/runtime.h"
@@ -137,6 +138,7 @@ int listScreens(const ClassRegistry& registry, const std::string& dir) {
 int check(const ClassRegistry& registry, const std::string& dir) {
   auto problems = checkConfiguration(registry, dir);
   for (auto& p : problems) std::cerr << inDataFolder(dir, p) << "\n";
+  if (const std::string fonts = missingFontsNotice(); !fonts.empty()) std::cerr << fonts << "\n";
   if (problems.empty()) std::cout << "configuration OK (" << dir << ")\n";
   return problems.empty() ? 0 : 1;
 }
@@ -180,6 +182,7 @@ int run(const CommandLine& cmd, const ClassRegistry& registry, const std::string
   opt.config = loadAppConfig(dir, problems);
   for (auto& p : problems) std::cerr << inDataFolder(dir, p) << "\n";
   if (!problems.empty()) return 2;
+  if (const std::string fonts = missingFontsNotice(); !fonts.empty()) std::cerr << fonts << "\n";
   if (!cmd.screen.empty()) opt.config.firstScreen = cmd.screen;
 
   // Scenario runs start from an empty store in a temporary file unless one is named.

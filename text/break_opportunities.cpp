@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
+
+#include "text/thai_compounds.h"
 
 namespace ct {
 
@@ -36,13 +39,18 @@ std::vector<size_t> boundaries(icu::BreakIterator* it, const std::string& text) 
   return out;
 }
 
+// Japanese lines end between phrases (bunsetsu), never inside a word; a phrase wider than a line
+// is cut between its characters by the strict rules.
+constexpr const char* kJapanese = "ja@lb=strict;lw=phrase";
+constexpr const char* kJapaneseCharacters = "ja@lb=strict";
+
 // The ICU locale whose line rules suit the text: Thai and CJK have no spaces between words.
 std::string breakLocale(const std::vector<CodePoint>& cps, HanFace han) {
   for (const CodePoint& cp : cps) {
     switch (scriptOf(cp.c)) {
       case Script::Thai: return "th";
-      case Script::Kana: return "ja@lb=strict";
-      case Script::Han: return han == HanFace::JP ? "ja@lb=strict" : "zh@lb=strict";
+      case Script::Kana: return kJapanese;
+      case Script::Han: return han == HanFace::JP ? kJapanese : "zh@lb=strict";
       case Script::Hangul: return "ko";
       default: break;
     }
@@ -75,6 +83,49 @@ void keepKoreanWords(const std::string& par, const std::vector<CodePoint>& cps, 
   ends.swap(kept);
 }
 
+// A letter of a katakana word (the long-vowel mark included, the middle dot not).
+bool katakanaLetter(char32_t c) {
+  return (c >= 0x30A1 && c <= 0x30FA) || c == 0x30FC || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F);
+}
+
+// A katakana word (a loanword, a name) is never cut.
+void keepKatakanaWords(const std::string& text, std::vector<size_t>& ends) {
+  const std::vector<CodePoint> cps = codePoints(text);
+  std::erase_if(ends, [&](size_t e) {
+    const size_t i = indexAt(cps, e);
+    return i > 0 && i < cps.size() && katakanaLetter(cps[i - 1].c) && katakanaLetter(cps[i].c);
+  });
+}
+
+// นัก, ผู้, ความ and การ make one word of the word after them (นักดนตรี, ความสนใจ): no line
+// ends right after one that stands as a word of its own (libthai's `words` begin one there).
+bool afterBoundPrefix(const std::string& par, const std::vector<CodePoint>& cps, const std::vector<bool>& words,
+                      size_t end) {
+  static constexpr std::string_view kPrefixes[] = {"นัก", "ผู้", "ความ", "การ"};
+  for (std::string_view p : kPrefixes) {
+    if (end < p.size() || par.compare(end - p.size(), p.size(), p) != 0) continue;
+    const size_t i = indexAt(cps, end - p.size());
+    if (i == 0 || words[i] || scriptOf(cps[i - 1].c) != Script::Thai) return true;
+  }
+  return false;
+}
+
+// "ๆ" (repeat) and "ฯ" (abbreviation) belong to the word before them, blank or not; with
+// `compounds`, the compounds libthai splits (thai_compounds.h) stay whole.
+void keepThaiRules(const std::string& par, const std::vector<CodePoint>& cps, std::vector<size_t>& ends,
+                   bool compounds) {
+  std::vector<std::pair<size_t, size_t>> whole;  // byte ranges no line ends inside
+  for (std::string_view w : compounds ? thaiCompounds() : std::span<const std::string_view>())
+    for (size_t at = par.find(w); at != std::string::npos; at = par.find(w, at + 1)) whole.push_back({at, at + w.size()});
+  std::erase_if(ends, [&](size_t e) {
+    const size_t i = indexAt(cps, e);
+    if (i < cps.size() && (cps[i].c == U'\u0E46' || cps[i].c == U'\u0E2F')) return true;
+    for (auto [a, b] : whole)
+      if (a < e && e < b) return true;
+    return false;
+  });
+}
+
 }  // namespace
 
 struct BreakOpportunities::Impl {
@@ -97,8 +148,9 @@ struct BreakOpportunities::Impl {
 
   // ICU's Thai dictionary splits compounds that a reader takes as one word (เหมาะ|สม,
   // ผู้|จัดการ); libthai's dictionary keeps more of them whole. Between two Thai characters a
-  // line may end only where both allow.
-  void keepThaiCompounds(const std::vector<CodePoint>& cps, std::vector<size_t>& ends) {
+  // line may end only where both allow, and (with `prefixes`) not right after a bound prefix.
+  void keepThaiWords(const std::string& par, const std::vector<CodePoint>& cps, std::vector<size_t>& ends,
+                     bool prefixes) {
     if (!thai) thai.reset(th_brk_new(nullptr));
     if (!thai) return;  // no dictionary: ICU's breaks stand
     std::vector<thwchar_t> wide;
@@ -115,7 +167,7 @@ struct BreakOpportunities::Impl {
       const size_t i = indexAt(cps, e);
       const bool betweenThai = i > 0 && i < cps.size() && scriptOf(cps[i - 1].c) == Script::Thai &&
                                scriptOf(cps[i].c) == Script::Thai;
-      if (!betweenThai || allowed[i]) kept.push_back(e);
+      if (!betweenThai || (allowed[i] && !(prefixes && afterBoundPrefix(par, cps, allowed, e)))) kept.push_back(e);
     }
     ends.swap(kept);
   }
@@ -128,9 +180,30 @@ std::vector<size_t> BreakOpportunities::lineEnds(const std::string& par, const s
                                                  HanFace han) {
   const std::string locale = breakLocale(cps, han);
   std::vector<size_t> ends = boundaries(impl_->lineBreaker(locale), par);
-  if (locale == "th") impl_->keepThaiCompounds(cps, ends);
+  if (locale == "th") {
+    impl_->keepThaiWords(par, cps, ends, true);
+    keepThaiRules(par, cps, ends, true);
+  }
   if (locale == "ko") keepKoreanWords(par, cps, ends);
+  if (locale == kJapanese) keepKatakanaWords(par, ends);
   return ends;
+}
+
+std::vector<size_t> BreakOpportunities::unitEnds(const std::string& unit, HanFace han) {
+  const std::vector<CodePoint> cps = codePoints(unit);
+  const std::string locale = breakLocale(cps, han);
+  if (locale == kJapanese) {
+    std::vector<size_t> ends = boundaries(impl_->lineBreaker(kJapaneseCharacters), unit);
+    keepKatakanaWords(unit, ends);
+    return ends;
+  }
+  if (locale == "th") {
+    std::vector<size_t> ends = boundaries(impl_->lineBreaker(locale), unit);
+    impl_->keepThaiWords(unit, cps, ends, false);
+    keepThaiRules(unit, cps, ends, false);
+    return ends;
+  }
+  return {unit.size()};
 }
 
 std::vector<size_t> BreakOpportunities::graphemeEnds(const std::string& text) {

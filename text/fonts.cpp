@@ -13,6 +13,11 @@ constexpr const char* kFamilyNames[kFontFamilyCount] = {
     "Noto Sans",        "Noto Sans Arabic", "Noto Sans Devanagari", "Noto Sans Thai",
     "Noto Sans CJK JP", "Noto Sans CJK KR", "Noto Sans CJK SC",     "DejaVu Sans"};
 
+// The Debian package that holds each family.
+constexpr const char* kPackages[kFontFamilyCount] = {
+    "fonts-noto-core", "fonts-noto-core", "fonts-noto-core", "fonts-noto-core",
+    "fonts-noto-cjk",  "fonts-noto-cjk",  "fonts-noto-cjk",  "fonts-dejavu-core"};
+
 bool sameFamily(FcPattern* match, const char* wanted) {
   FcChar8* fam = nullptr;
   for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &fam) == FcResultMatch; ++i)
@@ -69,11 +74,6 @@ const FontFile& FontFinder::find(FontFamily f, bool bold) {
       face.index = index;
       face.syntheticBold = bold && weight < FC_WEIGHT_DEMIBOLD;
     }
-  } else if (!bold) {
-    std::fprintf(stderr,
-                 "fonts: no font of family '%s' found through fontconfig; its characters fall "
-                 "back to the next font of the chain\n",
-                 kFamilyNames[f]);
   }
   if (match) FcPatternDestroy(match);
   if (face.path.empty() && bold) {
@@ -84,6 +84,19 @@ const FontFile& FontFinder::find(FontFamily f, bool bold) {
     face.syntheticBold = true;
   }
   return face;
+}
+
+std::string missingFontsNotice() {
+  FontFinder finder;
+  std::string families, packages;
+  for (int f = 0; f < kFontFamilyCount; ++f) {
+    if (!finder.find(static_cast<FontFamily>(f), false).path.empty()) continue;
+    families += (families.empty() ? "" : ", ") + std::string(kFamilyNames[f]);
+    if (packages.find(kPackages[f]) == std::string::npos) packages += std::string(" ") + kPackages[f];
+  }
+  if (families.empty()) return "";
+  return "fonts: not installed: " + families + "; their text is drawn in the next font of the chain or not at all "
+         "(Debian:" + packages + ")";
 }
 
 }  // namespace ct

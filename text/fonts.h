@@ -36,8 +36,8 @@ struct FontFile {
   bool syntheticBold = false;  // no bold face: the regular one is to be emboldened
 };
 
-// Asks fontconfig once per family and weight. A family that is not installed is reported once
-// on stderr: its characters fall back to the next font of the chain.
+// Asks fontconfig once per family and weight. A family that is not installed gives an empty
+// path: its characters fall back to the next font of the chain (missingFontsNotice says so).
 class FontFinder {
  public:
   const FontFile& find(FontFamily f, bool bold);
@@ -51,5 +51,9 @@ class FontFinder {
   bool ready_ = false;
   bool ok_ = false;
 };
+
+// One line naming the families of the chain that fontconfig does not find and the Debian
+// packages that hold them; "" when every family is installed.
+std::string missingFontsNotice();
 
 }  // namespace ct

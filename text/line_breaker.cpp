@@ -23,6 +23,7 @@ struct Chunk {
   bool glued = false;   // stays on the line of the chunk before it
   int block = 0;        // right-to-left lines: the bidi block the word belongs to
   bool gapRight = true;  // right-to-left lines: a blank separates it from its right neighbour
+  bool blankAfter = false;  // a blank parts it from the next word (not so in Thai or CJK)
 };
 
 // Punctuation and nothing else ("?", "।", "؟", "..."): kept on the line of a word.
@@ -76,27 +77,57 @@ std::vector<std::pair<size_t, size_t>> fill(const std::vector<Chunk>& chunks, in
   return lines;
 }
 
-// A last line of one short word or one character ("る。", "bị.", "Tra") left by the fill.
-bool endsShort(const std::vector<Chunk>& chunks, const std::vector<std::pair<size_t, size_t>>& lines) {
+// A last line of one short word or one character ("る。", "bị.", "Tra") left by the fill; in
+// Chinese, Japanese and Korean, where a reader counts characters, a last line of `tail`
+// letters or fewer however many units it holds ("れる。").
+bool endsShort(const std::vector<Chunk>& chunks, const std::vector<std::pair<size_t, size_t>>& lines, int tail) {
   if (lines.size() < 2) return false;
   const auto [a, b] = lines.back();
   int letters = 0;
+  bool oneWord = true;
   for (size_t i = a; i < b; ++i) {
-    if (i > a && !chunks[i].glued) return false;  // two words
+    oneWord = oneWord && (i == a || chunks[i].glued);
     for (const CodePoint& cp : codePoints(chunks[i].text)) letters += u_isalnum(static_cast<UChar32>(cp.c)) ? 1 : 0;
   }
-  return letters <= 3;
+  return oneWord ? letters <= 3 : tail > 0 && letters <= tail;
 }
 
-// The greedy fill, then no last line of one short word where a more even break fits. A short
-// label (a heading, a button: a box of at most three lines) takes the narrowest width that
-// gives as many lines, which evens them all out; a longer text moves the last word of the
-// line before down to its last line when the two fit there.
+// Where the word that chunk `i` of a line belongs to begins, the line starting at `first`:
+// chunks no blank parts ("e-", "sportovcem?") and glued marks are one word.
+size_t wordStart(const std::vector<Chunk>& chunks, size_t first, size_t i) {
+  while (i > first && (chunks[i].glued || !chunks[i - 1].blankAfter)) --i;
+  return i;
+}
+
+// A heading, title or question (two or three lines) whose last line is one word where the last
+// word of the line before would fit beside it and the two lines would be narrower so ("Do you
+// make a work / plan?"). Scripts without blanks between words never end so.
+template <class Measure>
+bool endsUneven(const std::vector<Chunk>& chunks, const std::vector<std::pair<size_t, size_t>>& lines, int maxWidth,
+                Measure measure) {
+  if (lines.size() < 2 || lines.size() > 3) return false;
+  const auto [a, b] = lines.back();
+  const auto [p, q] = lines[lines.size() - 2];
+  if (wordStart(chunks, a, b - 1) != a) return false;
+  const size_t k = wordStart(chunks, p, q - 1);
+  if (k == p) return false;
+  const int joined = measure(k, b);
+  return joined <= maxWidth && std::max(joined, measure(p, k)) < std::max(measure(p, q), measure(a, b));
+}
+
+// The greedy fill, then no last line of one short word, or of one word where a more even break
+// fits. A short label (a heading, a button: a box of at most three lines) takes the narrowest
+// width that gives as many lines, which evens them all out; a longer text moves words of the
+// line before down to its last line while they fit there: one word to a short word, as many
+// units as a short tail of characters takes, whole words until the lines are even.
 template <class Fill, class Measure>
-std::vector<std::pair<size_t, size_t>> evenFill(const std::vector<Chunk>& chunks, int maxWidth,
-                                                       bool shortLabel, Fill fillAt, Measure measure) {
+std::vector<std::pair<size_t, size_t>> evenFill(const std::vector<Chunk>& chunks, int maxWidth, bool shortLabel,
+                                                int tail, Fill fillAt, Measure measure) {
+  auto poor = [&](const std::vector<std::pair<size_t, size_t>>& lines) {
+    return endsShort(chunks, lines, tail) || endsUneven(chunks, lines, maxWidth, measure);
+  };
   std::vector<std::pair<size_t, size_t>> lines = fillAt(maxWidth);
-  if (!endsShort(chunks, lines)) return lines;
+  if (!poor(lines)) return lines;
   if (shortLabel) {
     int lo = maxWidth / 2, hi = maxWidth;  // hi gives the line count wanted
     while (hi - lo > 1) {
@@ -107,17 +138,35 @@ std::vector<std::pair<size_t, size_t>> evenFill(const std::vector<Chunk>& chunks
         lo = mid;
     }
     std::vector<std::pair<size_t, size_t>> even = fillAt(hi);
-    if (!endsShort(chunks, even)) return even;
+    if (!poor(even)) return even;
   }
   auto& before = lines[lines.size() - 2];
   auto& last = lines.back();
-  size_t k = before.second - 1;
-  while (k > before.first && chunks[k].glued) --k;
-  if (k > before.first && measure(k, last.second) <= maxWidth) {
+  for (bool moved = false;; moved = true) {
+    size_t k = before.first;
+    if (endsShort(chunks, lines, tail) && (!moved || tail > 0)) {
+      k = before.second - 1;
+      while (k > before.first && chunks[k].glued) --k;
+    } else if (endsUneven(chunks, lines, maxWidth, measure)) {
+      k = wordStart(chunks, before.first, before.second - 1);
+    }
+    if (k <= before.first || measure(k, last.second) > maxWidth) break;
     before.second = k;
     last.first = k;
   }
   return lines;
+}
+
+// Letters or fewer that a last line of Chinese, Japanese or Korean may not hold (0: the text is
+// none of them).
+int shortTail(const std::vector<CodePoint>& cps, HanFace han) {
+  int tail = 0;
+  for (const CodePoint& cp : cps) {
+    const Script s = scriptOf(cp.c);
+    if (s == Script::Kana || (s == Script::Han && han == HanFace::JP)) return 3;
+    if (s == Script::Han || s == Script::Hangul) tail = 2;
+  }
+  return tail;
 }
 
 // The measure at the paragraph's style.
@@ -128,7 +177,9 @@ struct Measurer {
   Chunk chunk(std::string text) {
     Chunk p;
     p.text = std::move(text);
-    p.trimmed = width(p.text.substr(0, trimmedEnd(p.text, 0, p.text.size())));
+    const size_t end = trimmedEnd(p.text, 0, p.text.size());
+    p.trimmed = width(p.text.substr(0, end));
+    p.blankAfter = end < p.text.size();
     return p;
   }
 };
@@ -141,16 +192,27 @@ std::vector<std::string> breakLeftToRight(const std::string& par, const std::vec
   for (size_t e : ends) {
     if (e <= begin) continue;
     Chunk p = m.chunk(par.substr(begin, e - begin));
-    if (p.trimmed > maxWidth) {
-      // A word wider than the box: break it between characters (grapheme clusters).
-      overflow = true;
-      size_t cb = 0;
-      for (size_t c : breaks.graphemeEnds(p.text)) {
-        chunks.push_back(m.chunk(p.text.substr(cb, c - cb)));
-        cb = c;
-      }
-    } else {
+    if (p.trimmed <= maxWidth) {
       chunks.push_back(std::move(p));
+      begin = e;
+      continue;
+    }
+    // A unit wider than the box: cut where it may be (a Japanese phrase between its
+    // characters); a word that is still too wide between grapheme clusters.
+    size_t ub = 0;
+    for (size_t u : breaks.unitEnds(p.text, m.style.han)) {
+      Chunk q = m.chunk(p.text.substr(ub, u - ub));
+      if (q.trimmed > maxWidth) {
+        overflow = true;
+        size_t cb = 0;
+        for (size_t c : breaks.graphemeEnds(q.text)) {
+          chunks.push_back(m.chunk(q.text.substr(cb, c - cb)));
+          cb = c;
+        }
+      } else {
+        chunks.push_back(std::move(q));
+      }
+      ub = u;
     }
     begin = e;
   }
@@ -165,7 +227,8 @@ std::vector<std::string> breakLeftToRight(const std::string& par, const std::vec
   std::vector<std::string> lines;
   auto measure = [&](size_t x, size_t y) { return m.width(text(x, y)); };
   auto fillAt = [&](int w) { return fill(chunks, w, ignored, measure); };
-  for (auto [a, b] : evenFill(chunks, maxWidth, shortLabel, fillAt, measure)) lines.push_back(text(a, b));
+  const int tail = shortTail(cps, m.style.han);
+  for (auto [a, b] : evenFill(chunks, maxWidth, shortLabel, tail, fillAt, measure)) lines.push_back(text(a, b));
   return lines;
 }
 
@@ -232,6 +295,7 @@ std::vector<std::string> breakRightToLeft(const std::string& par, int maxWidth, 
   for (auto it = blocks.rbegin(); it != blocks.rend(); ++it, ++blockId)
     for (size_t t : *it) {
       Chunk p = m.chunk(words[t].text);
+      p.blankAfter = true;  // words of a right-to-left line are split at blanks
       p.block = blockId;
       p.gapRight = words[t].gapRight;
       if (p.trimmed > maxWidth) overflow = true;
@@ -261,7 +325,7 @@ std::vector<std::string> breakRightToLeft(const std::string& par, int maxWidth, 
   auto measure = [&](size_t x, size_t y) { return m.width(visual(x, y)); };
   auto fillAt = [&](int w) { return fill(chunks, w, ignored, measure); };
   std::vector<std::string> lines;
-  for (auto [a, b] : evenFill(chunks, maxWidth, shortLabel, fillAt, measure)) lines.push_back(visual(a, b));
+  for (auto [a, b] : evenFill(chunks, maxWidth, shortLabel, 0, fillAt, measure)) lines.push_back(visual(a, b));
   return lines;
 }
 
