@@ -97,6 +97,38 @@ void keepKatakanaWords(const std::string& text, std::vector<size_t>& ends) {
   });
 }
 
+// ICU's phrase breaker works from a model, and it sometimes ends a phrase inside a word: a kanji
+// compound (考古学|者, 外国|語), a polite ending (ありま|すか), a compound verb whose first part
+// ends in one kana (打ち|解ける). None of these is a place a Japanese reader would break.
+void keepJapaneseWords(const std::string& text, std::vector<size_t>& ends) {
+  const std::vector<CodePoint> cps = codePoints(text);
+  auto han = [&](size_t i) { return i < cps.size() && scriptOf(cps[i].c) == Script::Han; };
+  auto hiragana = [&](size_t i) { return i < cps.size() && cps[i].c >= 0x3041 && cps[i].c <= 0x309F; };
+  static constexpr std::u32string_view kParticles = U"をにはがでともへやかの";
+  auto particle = [&](size_t i) { return i < cps.size() && kParticles.find(cps[i].c) != std::u32string_view::npos; };
+  // A phrase end inside a kanji compound moves to the compound's end, after its particle
+  // (考古学|者に → 考古学者に|), where the phrase really ends.
+  std::vector<size_t> moved;
+  for (size_t e : ends) {
+    size_t i = indexAt(cps, e);
+    if (i == 0 || !han(i - 1) || !han(i)) continue;
+    while (han(i)) ++i;
+    if (particle(i)) ++i;
+    if (i < cps.size() && scriptOf(cps[i].c) != Script::Neutral) moved.push_back(cps[i].offset);
+  }
+  std::erase_if(ends, [&](size_t e) {
+    const size_t i = indexAt(cps, e);
+    if (i == 0 || i >= cps.size()) return false;
+    const char32_t before = cps[i - 1].c, after = cps[i].c;
+    if (han(i - 1) && han(i)) return true;
+    if (after == U'す' && (before == U'ま' || before == U'で')) return true;
+    return i >= 2 && han(i - 2) && hiragana(i - 1) && han(i) && !particle(i - 1);
+  });
+  ends.insert(ends.end(), moved.begin(), moved.end());
+  std::sort(ends.begin(), ends.end());
+  ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+}
+
 // นัก, ผู้, ความ and การ make one word of the word after them (นักดนตรี, ความสนใจ): no line
 // ends right after one that stands as a word of its own (libthai's `words` begin one there).
 bool afterBoundPrefix(const std::string& par, const std::vector<CodePoint>& cps, const std::vector<bool>& words,
@@ -135,6 +167,16 @@ struct BreakOpportunities::Impl {
     void operator()(ThBrk* b) const { th_brk_delete(b); }
   };
   std::unique_ptr<ThBrk, ThaiBreakerDelete> thai;
+
+  std::unique_ptr<icu::BreakIterator> japaneseWords;
+  icu::BreakIterator* wordBreaker() {
+    if (!japaneseWords) {
+      UErrorCode err = U_ZERO_ERROR;
+      japaneseWords.reset(icu::BreakIterator::createWordInstance(icu::Locale::getJapanese(), err));
+      if (U_FAILURE(err)) japaneseWords.reset();
+    }
+    return japaneseWords.get();
+  }
 
   icu::BreakIterator* lineBreaker(const std::string& locale) {
     auto& slot = lineBreakers[locale];
@@ -185,7 +227,10 @@ std::vector<size_t> BreakOpportunities::lineEnds(const std::string& par, const s
     keepThaiRules(par, cps, ends, true);
   }
   if (locale == "ko") keepKoreanWords(par, cps, ends);
-  if (locale == kJapanese) keepKatakanaWords(par, ends);
+  if (locale == kJapanese) {
+    keepKatakanaWords(par, ends);
+    keepJapaneseWords(par, ends);
+  }
   return ends;
 }
 
@@ -193,8 +238,12 @@ std::vector<size_t> BreakOpportunities::unitEnds(const std::string& unit, HanFac
   const std::vector<CodePoint> cps = codePoints(unit);
   const std::string locale = breakLocale(cps, han);
   if (locale == kJapanese) {
+    // Between words where a line may end at all ("？" and small kana never start one).
     std::vector<size_t> ends = boundaries(impl_->lineBreaker(kJapaneseCharacters), unit);
+    const std::vector<size_t> words = boundaries(impl_->wordBreaker(), unit);
+    std::erase_if(ends, [&](size_t e) { return !std::binary_search(words.begin(), words.end(), e); });
     keepKatakanaWords(unit, ends);
+    keepJapaneseWords(unit, ends);
     return ends;
   }
   if (locale == "th") {
