@@ -17,9 +17,11 @@
 #include "data/data_folder.h"
 #include "text/fribidi_shaper.h"
 #include "data/json_file.h"
+#include "runtime/register_types.h"
 #include "runtime/runtime.h"
 #include "runtime/scenario.h"
 #include "data/screen_loader.h"
+#include "sdl/label_layout.h"
 #include "sdl/sdl_front_end.h"
 #include "sdl/sdl_services.h"
 #include "data/settings_store.h"
@@ -30,6 +32,7 @@ namespace ct {
 namespace fs = std::filesystem;
 
 void registerAllTypes(ClassRegistry& registry) {
+  register_runtime_types(registry);
   register_localization_types(registry);
   register_shell_types(registry);
   register_engine_types(registry);
@@ -210,6 +213,8 @@ int runMain(int argc, char** argv) {
 
   FribidiArabicShaper shaper;
   opt.shaper = &shaper;
+  LabelMeasure measure(opt.hanFace);
+  opt.measure = &measure;
   opt.houseAdContent = houseAdContent;
   SdlFrontEndOptions feOptions;
   feOptions.dataDir = dir;

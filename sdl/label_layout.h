@@ -3,12 +3,16 @@
 // group. The front end draws by these rules; the layout tests measure by them.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "core/geometry.h"
+#include "core/front_end.h"
 #include "core/object.h"
+#include "core/services.h"
 
 namespace ct {
 
@@ -34,6 +38,20 @@ class FitGroups {
   std::map<std::string, float> sizes_;
   // Best-fit size by label and box: a shown group is measured every frame.
   std::unordered_map<std::string, int> fitted_;
+};
+
+// Text heights for layout, by the front end's text pipeline (fonts opened on first use).
+class LabelMeasure : public TextMeasure {
+ public:
+  // `face`: the face for Han text, asked at each measure; empty = SC.
+  explicit LabelMeasure(std::function<HanFace()> face = {});
+  ~LabelMeasure() override;
+  float textHeight(const TextLabel& label, float width) override;
+
+ private:
+  std::function<HanFace()> face_;
+  std::unique_ptr<TextRenderer> text_;
+  std::unordered_map<std::string, float> heights_;  // a shown label is measured every frame
 };
 
 }  // namespace ct

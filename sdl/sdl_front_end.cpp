@@ -36,10 +36,11 @@ struct DrawCmd {
   uint64_t id = 0;
   SDL_Rect dst{};
   SDL_Color color{};
+  SDL_Rect clip{0, 0, -1, -1};  // reference pixels the step is cut to (a scrolling list); w < 0: none
   bool operator==(const DrawCmd& o) const {
     return texture == o.texture && mask == o.mask && id == o.id && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w &&
            dst.h == o.dst.h && color.r == o.color.r && color.g == o.color.g && color.b == o.color.b &&
-           color.a == o.color.a;
+           color.a == o.color.a && SDL_RectEquals(&clip, &o.clip);
   }
 };
 
@@ -341,17 +342,29 @@ struct SdlFrontEnd::State {
       SDL_RenderSetClipRect(renderer, &box);
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_Rect cut = box, noCut{0, 0, -1, -1}, lastCut = noCut;
     for (size_t i = begin; i < std::min(end, list.size()); ++i) {
       const DrawCmd& c = list[i];
       const SDL_Rect dst = whole ? c.dst : place(c.dst, box);
       if (!whole && (dst.w <= 0 || dst.h <= 0)) continue;  // scaled to nothing
+      if (!SDL_RectEquals(&c.clip, &lastCut)) {
+        lastCut = c.clip;
+        cut = box;
+        if (c.clip.w >= 0) {
+          const SDL_Rect placed = whole ? c.clip : place(c.clip, box);
+          if (!SDL_IntersectRect(&placed, &box, &cut)) cut = {box.x, box.y, 0, 0};
+        }
+        SDL_RenderSetClipRect(renderer, whole && c.clip.w < 0 ? nullptr : &cut);
+      }
       if (c.mask) {
         SDL_RenderFlush(renderer);  // what came before lands on the surface first
+        SDL_SetClipRect(surface, &cut);
         blendTextMask(surface, *c.mask, c.dst.x, c.dst.y);
+        SDL_SetClipRect(surface, nullptr);
       } else if (!c.texture) {
         if (direct && c.color.a < 255) {
           SDL_RenderFlush(renderer);
-          if (blendFill(direct, dst, box, c.color)) continue;
+          if (blendFill(direct, dst, cut, c.color)) continue;
         }
         // Opaque, blending gives the colour itself: the plain fill is the fast one.
         if (!whole) SDL_SetRenderDrawBlendMode(renderer, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -363,7 +376,7 @@ struct SdlFrontEnd::State {
         SDL_RenderCopy(renderer, c.texture, nullptr, &dst);
       }
     }
-    if (!whole) SDL_RenderSetClipRect(renderer, nullptr);
+    if (!whole || lastCut.w >= 0) SDL_RenderSetClipRect(renderer, nullptr);
   }
 
   // A reference-pixel rect in the letterbox; edges are rounded, so neighbours stay neighbours.
@@ -612,6 +625,13 @@ void SdlFrontEnd::pollEvents(std::vector<InputEvent>& out) {
         if (e.motion.which != SDL_TOUCH_MOUSEID)
           push(InputEvent::Type::PointerMove, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
         break;
+      case SDL_MOUSEWHEEL: {
+        InputEvent ev{InputEvent::Type::Wheel};
+        s.toReference(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY), ev.x, ev.y);
+        ev.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
+        out.push_back(ev);
+        break;
+      }
       case SDL_FINGERDOWN: pushFinger(InputEvent::Type::PointerDown, e.tfinger); break;
       case SDL_FINGERMOTION: pushFinger(InputEvent::Type::PointerMove, e.tfinger); break;
       case SDL_FINGERUP: pushFinger(InputEvent::Type::PointerUp, e.tfinger); break;
@@ -639,7 +659,10 @@ void SdlFrontEnd::draw(Screen& screen, const std::vector<const Object*>& overlay
     const Object& o = *owned;
     if (!o.activeInHierarchy()) continue;
     // The same rect the runtime hit-tests: world objects move with the camera.
+    const size_t first = s.cmds.size();
     s.addObject(o, screen.drawRect(o, cam));
+    if (const auto clip = screen.clipRect(o, cam))
+      for (size_t i = first; i < s.cmds.size(); ++i) s.cmds[i].clip = toPixels(*clip);
   }
   for (const Object* o : overlay) s.addObject(*o, o->screenRect());
 

@@ -45,7 +45,7 @@ struct TextMask {
   uint32_t rgb = 0;  // 0x00RRGGBB
 };
 
-// Blends a mask onto a 32-bit ARGB8888 surface at (x, y), clipped to the surface.
+// Blends a mask onto a 32-bit ARGB8888 surface at (x, y), clipped to the surface's clip rect.
 void blendTextMask(SDL_Surface* target, const TextMask& mask, int x, int y);
 
 // One rasterised line ready to be copied to the frame: a texture, or a mask for a software

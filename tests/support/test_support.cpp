@@ -47,6 +47,8 @@ TestApp::TestApp(const std::string& dataDir, AppConfig config) {
   opt.settings = &settings;
   opt.shaper = &shaper;
   useStoredLanguageForHanText(opt);
+  measure = std::make_unique<LabelMeasure>(opt.hanFace);
+  opt.measure = measure.get();
   opt.echoLog = false;
   opt.drawEveryFrame = false;
   opt.houseAdContent = houseAdContent;
