@@ -70,17 +70,35 @@ std::shared_ptr<const CatalogueTitles> CatalogueTitles::shared(const std::string
   return cached<CatalogueTitles>(dataDir);
 }
 
+namespace {
+
+// One string per app under `key`, each one that `ok` takes.
+template <class Doc>
+std::vector<std::string> appList(const Doc& doc, const char* key, const std::string& what, bool (*ok)(const std::string&)) {
+  const std::string file = OtherApps::kFile;
+  const auto* list = doc.is_object() && doc.contains(key) ? &doc[key] : nullptr;
+  if (!list || !list->is_array() || list->size() != static_cast<size_t>(OtherApps::kApps))
+    throw CatalogueContentError(file + ": " + key + ": expected a list of " + std::to_string(OtherApps::kApps) + " " + what + "s");
+  std::vector<std::string> out;
+  for (const auto& v : *list) {
+    if (!v.is_string() || !ok(v.template get<std::string>()))
+      throw CatalogueContentError(file + ": " + key + "[" + std::to_string(out.size()) + "]: expected a " + what);
+    out.push_back(v.template get<std::string>());
+  }
+  return out;
+}
+
+bool nonEmpty(const std::string& s) { return !s.empty(); }
+// The store pages go to the system browser: web addresses only, never a file or a program.
+bool webAddress(const std::string& s) { return s.rfind("https://", 0) == 0 || s.rfind("http://", 0) == 0; }
+
+}  // namespace
+
 OtherApps OtherApps::load(const std::string& dataDir) {
   const auto doc = readContent(dataDir, kFile);
   OtherApps a;
-  const auto* icons = doc.is_object() && doc.contains("icons") ? &doc["icons"] : nullptr;
-  if (!icons || !icons->is_array() || icons->size() != static_cast<size_t>(kApps))
-    throw CatalogueContentError(std::string(kFile) + ": icons: expected a list of " + std::to_string(kApps) + " picture paths");
-  for (const auto& icon : *icons) {
-    if (!icon.is_string() || icon.get<std::string>().empty())
-      throw CatalogueContentError(std::string(kFile) + ": icons[" + std::to_string(a.icons.size()) + "]: expected a picture path");
-    a.icons.push_back(icon.get<std::string>());
-  }
+  a.icons = appList(doc, "icons", "picture path", nonEmpty);
+  a.stores = appList(doc, "stores", "web address", webAddress);
   for (int i = 0; i < kLanguageCount; ++i) {
     a.titles[i] = textList(doc, kFile, "titles", kLanguageNames[i], kApps);
     a.descriptions[i] = textList(doc, kFile, "descriptions", kLanguageNames[i], kApps);

@@ -129,8 +129,9 @@ void Runtime::deliver(const std::vector<InputEvent>& events) {
       case InputEvent::Type::PointerDown:
         input_.pointerX = e.x;
         input_.pointerY = e.y;
-        if (ads_.showing()) {  // the ad covers everything; only its close button answers
+        if (ads_.showing()) {  // the ad covers everything; only its own buttons answer
           adClosePressed_ = adClose.contains(e.x, e.y);
+          adStorePressed_ = ads_.storeAt(e.x, e.y);
           break;
         }
         input_.primaryDown = input_.primaryHeld = true;
@@ -145,7 +146,11 @@ void Runtime::deliver(const std::vector<InputEvent>& events) {
         input_.pointerY = e.y;
         if (ads_.showing()) {
           if (adClosePressed_ && adClose.contains(e.x, e.y)) ads_.close();
+          // The app's store page; the ad stays for when the user comes back.
+          else if (!adStorePressed_.empty() && ads_.storeAt(e.x, e.y) == adStorePressed_)
+            services_.url->open(adStorePressed_);
           adClosePressed_ = false;
+          adStorePressed_.clear();
           break;
         }
         input_.primaryHeld = false;

@@ -141,6 +141,7 @@ class Runtime : public Navigator, public ScreenCapture {
   uint64_t frameCount_ = 0;
   Object* pressed_ = nullptr;   // element the primary button went down on
   bool adClosePressed_ = false;
+  std::string adStorePressed_;  // the store page under the press on the ad, if any
   std::vector<std::pair<Object*, Directed>> directed_;
   std::vector<InputEvent> windowEvents_;
   std::set<std::string> logged_;
