@@ -5,7 +5,6 @@
 
 #include <array>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,17 +12,13 @@
 
 namespace ct {
 
-struct CatalogueContentError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 // Titles indexed by LanguageKey, then by entry number (0..25).
 struct CatalogueTitles {
   static constexpr const char* kFile = "content/strings/test_titles.json";
   static constexpr int kEntries = 26;
   std::array<std::vector<std::string>, kLanguageCount> titles;
 
-  // Throws CatalogueContentError ("FILE: problem") when the file is missing or incomplete.
+  // Throws JsonFileError ("FILE: PATH: problem") when the file is missing or incomplete.
   static CatalogueTitles load(const std::string& dataDir);
   // The same, read once per data folder.
   static std::shared_ptr<const CatalogueTitles> shared(const std::string& dataDir);

@@ -1,6 +1,7 @@
 #include "catalogue/house_ad_content.h"
 
 #include "catalogue/catalogue_content.h"
+#include "data/json_file.h"
 #include "localization/ui_text_table.h"
 
 namespace ct {
@@ -14,7 +15,7 @@ HouseAdContent houseAdContent(const Services& services, int shown) {
   std::shared_ptr<const OtherApps> apps;
   try {
     apps = OtherApps::shared(services.dataDir);
-  } catch (const CatalogueContentError&) {
+  } catch (const JsonFileError&) {
     return page;  // --check reports it; the ad still shows and closes
   }
   const size_t app = static_cast<size_t>(shown < 0 ? 0 : shown) % OtherApps::kApps;

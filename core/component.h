@@ -59,7 +59,7 @@ class Component {
   void log(const std::string& line) const { services_->log->write(line); }
 
   // A timed routine: `then` runs on the main thread in a later frame, once `seconds` of frame
-  // time have passed. The wait belongs to this component and ends with it.
+  // time have passed. The wait ends with the screen, as the component does.
   void waitSeconds(float seconds, std::function<void()> then);
 
  private:

@@ -84,10 +84,10 @@ class InterstitialAdService {
 struct TextLabel;
 class Object;
 
-// Text measured as the front end lays it out, for layout that follows its texts.
-class TextMeasure {
+// Text heights as the front end lays the text out, for layout that follows its texts.
+class TextHeights {
  public:
-  virtual ~TextMeasure() = default;
+  virtual ~TextHeights() = default;
   // The height of a label's lines in a box `width` reference pixels wide and as tall as they
   // need (so at the label's largest size).
   virtual float textHeight(const TextLabel& label, float width) = 0;
@@ -136,7 +136,7 @@ struct Services {
   UrlOpener* url = nullptr;
   ScreenCapture* capture = nullptr;
   ArabicShaper* shaper = nullptr;
-  TextMeasure* measure = nullptr;  // null: layout keeps the configured heights
+  TextHeights* textHeights = nullptr;  // null: layout keeps the configured heights
   InterstitialAdService* ads = nullptr;
   Navigator* navigator = nullptr;
   TimedWaits* waits = nullptr;

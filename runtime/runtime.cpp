@@ -21,7 +21,7 @@ Runtime::Runtime(const ClassRegistry& registry, RuntimeOptions options)
   services_.url = options_.url ? options_.url : &recordedUrls_;
   services_.capture = this;
   services_.shaper = options_.shaper;
-  services_.measure = options_.measure;
+  services_.textHeights = options_.textHeights;
   services_.ads = &ads_;
   services_.navigator = this;
   services_.waits = &waits_;

@@ -27,7 +27,7 @@ struct RuntimeOptions {
   // Makes the front end on first need (headless runs draw only to capture); may be empty.
   std::function<std::unique_ptr<FrontEnd>()> frontEndFactory;
   ArabicShaper* shaper = nullptr;     // not owned
-  TextMeasure* measure = nullptr;     // not owned; null = layout keeps the configured heights
+  TextHeights* textHeights = nullptr;  // not owned; null = layout keeps the configured heights
   UrlOpener* url = nullptr;           // not owned; null = addresses are only recorded
   DeviceLanguage* deviceLanguage = nullptr;  // not owned; null = fixed English (10)
   // The face for Han text, asked before each draw (the app knows its languages); empty = SC.

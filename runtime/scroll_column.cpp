@@ -38,9 +38,9 @@ void ScrollColumn::awake() {
 
 void ScrollColumn::fit(Object& child) {
   auto it = rooms_.find(&child);
-  if (it == rooms_.end() || !services().measure) return;
+  if (it == rooms_.end() || !services().textHeights) return;
   const Room& room = it->second;
-  room.label->rect.h = services().measure->textHeight(*room.label->label, room.label->rect.w);
+  room.label->rect.h = services().textHeights->textHeight(*room.label->label, room.label->rect.w);
   child.rect.h = room.above + room.label->rect.h + room.below;
 }
 

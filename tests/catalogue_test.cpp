@@ -779,7 +779,7 @@ TEST(CatalogueContent, ShippedFilesPassAndBrokenOnesAreNamed) {
   problems.clear();
   checkCatalogueContent(dir.string(), problems);
   const std::string all = joined(problems);
-  EXPECT_NE(all.find("entry 15 \"Pilot Test\": no title in Greek"), std::string::npos) << all;
+  EXPECT_NE(all.find("content/strings/test_titles.json: \"Pilot Test\".Greek: missing"), std::string::npos) << all;
   EXPECT_NE(all.find("titles.Russian[1]"), std::string::npos) << all;
   fs::remove_all(dir);
 }

@@ -25,7 +25,7 @@
 #include "localization/language_key.h"
 #include "text/fribidi_shaper.h"
 #include "data/json_file.h"
-#include "sdl/label_layout.h"
+#include "text/label_layout.h"
 #include "sdl/text_renderer.h"
 #include "text/unicode.h"
 #include "support/shipped_texts.h"

@@ -15,7 +15,7 @@
 #include "localization/han_face.h"
 #include "localization/language_key.h"
 #include "runtime/scroll_column.h"
-#include "sdl/label_layout.h"
+#include "text/label_layout.h"
 #include "sdl/text_renderer.h"
 #include "support/test_support.h"
 

@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "core/screen.h"
 #include "runtime/scroll_column.h"
+#include "sdl/label_heights.h"
 #include "sdl/sdl_front_end.h"
 #include "sdl/text_renderer.h"
 #include "support/test_support.h"
@@ -42,7 +43,7 @@ struct ListApp {
     opt.dataDir = data.dir();
     opt.settings = &settings;
     opt.frontEnd = fe.get();
-    opt.measure = &measure;
+    opt.textHeights = &heights;
     opt.echoLog = false;
     rt = std::make_unique<Runtime>(registry, opt);
     EXPECT_TRUE(rt->start("Main"));
@@ -56,7 +57,7 @@ struct ListApp {
   TempData data;
   ClassRegistry registry;
   MemorySettingsStore settings;
-  LabelMeasure measure;
+  LabelHeights heights;
   std::unique_ptr<SdlFrontEnd> fe;
   std::unique_ptr<Runtime> rt;
 };

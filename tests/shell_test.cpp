@@ -313,8 +313,9 @@ TEST(Splash, DeveloperSplashLeavesTheStoreAloneAndGoesToItsMenu) {
 // ---- end-of-test advertisement -------------------------------------------------------------------
 
 struct AdsApp : ShellApp {
-  explicit AdsApp(bool fails = false)
-      : ShellApp(R"({"Test": {"rect": [0, 0, 0, 0], "components": {"MobAdsSimple": {}}}})", config(fails)) {}
+  // `more` adds objects to the screen ("\"Id\": {...}, ").
+  explicit AdsApp(bool fails = false, const std::string& more = "")
+      : ShellApp("{" + more + R"("Test": {"rect": [0, 0, 0, 0], "components": {"MobAdsSimple": {}}}})", config(fails)) {}
   static AppConfig config(bool fails) {
     AppConfig c;
     c.adUnitId = "unit-7";
@@ -505,6 +506,68 @@ TEST(HouseAd, InstallAndTheIconOpenTheAppsStorePage) {
   EXPECT_EQ(a.rt().recordedUrls().opened, (std::vector<std::string>{store, store}));
   EXPECT_TRUE(a.service().showing());
   EXPECT_EQ(a.adLines(), 1);
+}
+
+// Back closes the ad and goes no further; the button closes it only when both the press and the
+// release fall inside its target.
+TEST(MobAdsSimple, TheShownAdClosesOnBackOrOnAPressAndAReleaseInsideItsButton) {
+  const Rect close = HouseAdService::kCloseButton;
+  const float inX = close.x + close.w / 2, inY = close.y + close.h / 2, outX = close.x - 20.0f;
+  using T = InputEvent::Type;
+  struct Case {
+    const char* what;
+    std::vector<std::vector<InputEvent>> frames;
+    bool closes;
+  } cases[] = {
+      {"Back", {{{T::Back}}}, true},
+      {"press and release inside", {{{T::PointerDown, inX, inY}}, {{T::PointerUp, inX, inY}}}, true},
+      {"both in one frame", {{{T::PointerDown, inX, inY}, {T::PointerUp, inX, inY}}}, true},
+      {"press inside, release outside", {{{T::PointerDown, inX, inY}}, {{T::PointerUp, outX, inY}}}, false},
+      {"press outside, release inside", {{{T::PointerDown, outX, inY}}, {{T::PointerUp, inX, inY}}}, false},
+      {"a press inside alone", {{{T::PointerDown, inX, inY}}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AdsApp a(false, R"("Back": )" + overlay(R"("BackScene": {"NameScene": "Next", "fadeSpeed": 1000})") + ", ");
+    a.service().finishLoads(true);
+    a.ads().VoidQ();
+    ASSERT_TRUE(a.service().showing());
+    for (const auto& events : c.frames) a.rt().frame(k60, events);
+    EXPECT_EQ(a.service().showing(), !c.closes);
+    // The Back key that closed the ad does not also leave the screen.
+    a.frames(10);
+    EXPECT_EQ(a.screen(), "Main");
+    EXPECT_FALSE(a.on<BackScene>("Back").s1);
+  }
+}
+
+// One ad on screen at a time: showing another loaded one meanwhile does nothing, and it can be
+// shown once the first has closed.
+TEST(HouseAdService, ASecondAdIsNotShownWhileOneShows) {
+  HouseAdService ads(0.0, false);
+  ads.setContentSource([](int shown) { return HouseAdContent{"Ad", "app " + std::to_string(shown), "", "", "", ""}; });
+  const auto first = ads.create("unit"), second = ads.create("unit");
+  int openings = 0;
+  for (auto ad : {first, second}) {
+    ads.load(ad, {});
+    ads.subscribe(ad, InterstitialAdService::Event::Opening, [&] { ++openings; });
+  }
+  ads.finishLoads(true);
+  auto title = [&] {
+    for (const Object* o : ads.overlay())
+      if (o->id == "AdTitle") return o->label->text;
+    return std::string("(none)");
+  };
+  ads.show(first);
+  ads.show(second);
+  EXPECT_EQ(openings, 1);
+  EXPECT_TRUE(ads.isLoaded(second));
+  EXPECT_EQ(title(), "app 0");
+  ads.close();
+  EXPECT_FALSE(ads.showing());
+  ads.show(second);
+  EXPECT_EQ(openings, 2);
+  EXPECT_EQ(title(), "app 1");
 }
 
 // ---- privacy-policy link ---------------------------------------------------------------------

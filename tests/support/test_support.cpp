@@ -47,8 +47,8 @@ TestApp::TestApp(const std::string& dataDir, AppConfig config) {
   opt.settings = &settings;
   opt.shaper = &shaper;
   useStoredLanguageForHanText(opt);
-  measure = std::make_unique<LabelMeasure>(opt.hanFace);
-  opt.measure = measure.get();
+  heights = std::make_unique<LabelHeights>(opt.hanFace);
+  opt.textHeights = heights.get();
   opt.echoLog = false;
   opt.drawEveryFrame = false;
   opt.houseAdContent = houseAdContent;

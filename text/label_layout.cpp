@@ -1,10 +1,10 @@
-#include "sdl/label_layout.h"
+#include "text/label_layout.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "core/screen.h"
-#include "sdl/text_renderer.h"
+#include "text/text_layout.h"
 
 namespace ct {
 
@@ -15,7 +15,7 @@ Rect textBox(const Object& o, const Rect& drawn) {
   return {drawn.x + end, drawn.y + margin, std::max(0.0f, drawn.w - 2.0f * end), std::max(0.0f, drawn.h - 2.0f * margin)};
 }
 
-void FitGroups::measure(const Screen& screen, TextRenderer& text) {
+void FitGroups::measure(const Screen& screen, TextLayouter& text) {
   sizes_.clear();
   const Object* cam = screen.mainCamera();
   for (const auto& owned : screen.objects()) {
@@ -45,27 +45,6 @@ const TextLabel& FitGroups::apply(const TextLabel& label, TextLabel& scratch) co
   scratch = label;
   scratch.maxSize = std::max(it->second, scratch.minSize);
   return scratch;
-}
-
-LabelMeasure::LabelMeasure(std::function<HanFace()> face) : face_(std::move(face)) {}
-LabelMeasure::~LabelMeasure() = default;
-
-float LabelMeasure::textHeight(const TextLabel& label, float width) {
-  if (!text_) text_ = std::make_unique<TextRenderer>();
-  const HanFace face = face_ ? face_() : HanFace::SC;
-  std::string key = label.text;
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "\x1f%.2f %.2f %.2f %d %d %d", width, label.size, label.maxSize, label.bestFit ? 1 : 0,
-                label.bold ? 1 : 0, static_cast<int>(face) * 2 + (label.displayForm ? 1 : 0));
-  key += buf;
-  auto it = heights_.find(key);
-  if (it != heights_.end()) return it->second;
-  if (heights_.size() > 512) heights_.clear();
-  text_->setHanFace(face);
-  const TextLayout l = text_->layout(label, width, 0.0f);
-  const float h = static_cast<float>(l.lines.size() * l.lineHeight);
-  heights_.emplace(std::move(key), h);
-  return h;
 }
 
 }  // namespace ct

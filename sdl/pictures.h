@@ -1,0 +1,45 @@
+// Pictures from files (PNG, SVG) and rounded shapes, made once as textures of the renderer and
+// kept for the frames that draw them again.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace ct {
+
+class PictureCache {
+ public:
+  struct Picture {
+    SDL_Texture* texture = nullptr;
+    uint64_t id = 0;  // unique per texture made, so a frame can be compared with the last one
+    bool failed = false;
+    bool reported = false;
+  };
+
+  // Relative picture paths are found in `dataDir` ("" = as given).
+  PictureCache(SDL_Renderer* renderer, std::string dataDir);
+  ~PictureCache();
+  PictureCache(const PictureCache&) = delete;
+  PictureCache& operator=(const PictureCache&) = delete;
+
+  // A picture by path; SVG is rasterised at the size it is drawn (w, h > 0) so it stays sharp.
+  // A failure is reported once, unless `quiet` (the screen check reports it in its own words).
+  const Picture* picture(const std::string& path, int w, int h, bool quiet = false);
+  // A rounded rectangle of w x h pixels, white, its edge blurred over `feather` pixels: drawn
+  // once per size and tinted when copied, so the corners are the same at every size.
+  const Picture* roundedShape(int w, int h, int radius, int feather);
+
+ private:
+  std::string resolve(const std::string& path) const;
+
+  SDL_Renderer* renderer_;
+  std::string dataDir_;
+  std::unordered_map<std::string, Picture> pictures_;
+  std::string key_;
+  uint64_t nextId_ = 1;
+};
+
+}  // namespace ct

@@ -1,0 +1,95 @@
+#include "sdl/sdl_window.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "sdl/letterbox.h"
+#include "sdl/sdl_front_end.h"
+
+namespace ct {
+namespace {
+
+// Whether an OpenGL renderer runs on a rasteriser in software (Mesa's llvmpipe, softpipe).
+bool rasterisesOnTheCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+  if (!name) return false;
+  for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "SWR"})
+    if (std::strstr(name, cpu)) return true;
+  return false;
+}
+
+}  // namespace
+
+SdlWindow::SdlWindow(const SdlFrontEndOptions& options) {
+  // Headless runs never touch a display, whatever the environment says.
+  if (options.headless)
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  else
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // a headless front end before this one set it
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+  sdlStarted_ = true;
+  // A constructor that throws runs no destructor: what was made so far is released here.
+  try {
+    if (options.headless) {
+      surface_ = SDL_CreateRGBSurfaceWithFormat(0, kRefW, kRefH, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (!surface_) throw std::runtime_error(std::string("cannot create the frame surface: ") + SDL_GetError());
+      renderer_ = SDL_CreateSoftwareRenderer(surface_);
+      if (!renderer_) throw std::runtime_error(std::string("cannot create the software renderer: ") + SDL_GetError());
+      return;
+    }
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(1, options.windowWidth), std::max(1, options.windowHeight),
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer_ && rasterisesOnTheCpu(renderer_)) {
+      // OpenGL without a GPU draws every pixel through shaders compiled for the CPU: SDL's
+      // software renderer does the same frames in a fraction of the time and memory.
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+      // The window's own pixels then, not a texture that the same OpenGL draws again.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
+    // These drivers block on their event source; the others (dummy, offscreen) would only poll.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    for (const char* blocking : {"x11", "wayland", "windows", "cocoa"})
+      blockingWait_ = blockingWait_ || (driver && std::strcmp(driver, blocking) == 0);
+  } catch (...) {
+    release();
+    throw;
+  }
+}
+
+SdlWindow::~SdlWindow() { release(); }
+
+void SdlWindow::release() {
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  renderer_ = nullptr;
+  surface_ = nullptr;
+  window_ = nullptr;
+  sdlStarted_ = false;
+}
+
+void SdlWindow::size(int& w, int& h) const {
+  w = kRefW;
+  h = kRefH;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+}
+
+}  // namespace ct
