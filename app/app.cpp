@@ -21,9 +21,11 @@
 #include "text/fonts.h"
 #include "text/fribidi_shaper.h"
 #include "data/json_file.h"
+#include "runtime/register_types.h"
 #include "runtime/runtime.h"
 #include "runtime/scenario.h"
 #include "data/screen_loader.h"
+#include "sdl/label_heights.h"
 #include "sdl/sdl_front_end.h"
 #include "sdl/sdl_services.h"
 #include "data/settings_store.h"
@@ -34,6 +36,7 @@ namespace ct {
 namespace fs = std::filesystem;
 
 void registerAllTypes(ClassRegistry& registry) {
+  register_runtime_types(registry);
   register_localization_types(registry);
   register_shell_types(registry);
   register_engine_types(registry);
@@ -205,6 +208,8 @@ int run(const CommandLine& cmd, const ClassRegistry& registry, const std::string
 
   FribidiArabicShaper shaper;
   opt.shaper = &shaper;
+  LabelHeights heights(opt.hanFace);
+  opt.textHeights = &heights;
   opt.houseAdContent = houseAdContent;
   SdlFrontEndOptions feOptions;
   feOptions.dataDir = dir;

@@ -50,10 +50,16 @@ std::shared_ptr<const CatalogueTitles> CatalogueTitles::shared(const std::string
 
 OtherApps OtherApps::load(const std::string& dataDir) {
   const auto doc = readDataFile(dataDir, kFile);
-  const JsonAt root = JsonAt(doc, kFile).object({"comment", "icons", "titles", "descriptions"});
+  const JsonAt root = JsonAt(doc, kFile).object({"comment", "icons", "stores", "titles", "descriptions"});
   OtherApps a;
   root["icons"].list(kApps, "picture paths").eachElement([&](const JsonAt& icon) {
     a.icons.push_back(nonEmptyText(icon, "picture path"));
+  });
+  root["stores"].list(kApps, "web addresses").eachElement([&](const JsonAt& store) {
+    std::string url = nonEmptyText(store, "web address");
+    // A store page goes to the system browser: a web address, never a file or a program.
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) store.fail("expected a web address");
+    a.stores.push_back(std::move(url));
   });
   for (int i = 0; i < kLanguageCount; ++i) {
     a.titles[i] = textList(root["titles"][kLanguageNames[i]], kApps);

@@ -24,13 +24,14 @@ struct CatalogueTitles {
   static std::shared_ptr<const CatalogueTitles> shared(const std::string& dataDir);
 };
 
-// Icons, titles and download invitations of the maker's other apps; the texts indexed by
+// Icons, store pages, titles and download invitations of the maker's other apps; the texts indexed by
 // LanguageKey, then by app (0..4). The menu's panel reads only the core languages' entries, the
 // house ad every language's.
 struct OtherApps {
   static constexpr const char* kFile = "content/other_apps.json";
   static constexpr int kApps = 5;
-  std::vector<std::string> icons;  // picture paths in the data folder
+  std::vector<std::string> icons;   // picture paths in the data folder
+  std::vector<std::string> stores;  // the apps' store pages (web addresses)
   std::array<std::vector<std::string>, kLanguageCount> titles, descriptions;
 
   static OtherApps load(const std::string& dataDir);

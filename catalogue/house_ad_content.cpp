@@ -20,6 +20,8 @@ HouseAdContent houseAdContent(const Services& services, int shown) {
   }
   const size_t app = static_cast<size_t>(shown < 0 ? 0 : shown) % OtherApps::kApps;
   page.icon = apps->icons[app];
+  page.store = apps->stores[app];
+  page.install = interfaceText(services.dataDir, "Install", lang).value_or("Install");
   page.title = apps->titles[index(lang)][app];
   page.description = apps->descriptions[index(lang)][app];
   return page;

@@ -25,10 +25,11 @@ struct DrawCmd {
   uint64_t id = 0;
   SDL_Rect dst{};
   SDL_Color color{};
+  SDL_Rect clip{0, 0, -1, -1};  // reference pixels the step is cut to (a scrolling list); w < 0: none
   bool operator==(const DrawCmd& o) const {
     return texture == o.texture && mask == o.mask && id == o.id && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w &&
            dst.h == o.dst.h && color.r == o.color.r && color.g == o.color.g && color.b == o.color.b &&
-           color.a == o.color.a;
+           color.a == o.color.a && SDL_RectEquals(&clip, &o.clip);
   }
 };
 

@@ -10,6 +10,9 @@ void blendTextMask(SDL_Surface* target, const TextMask& mask, int x, int y) {
   if (!target || target->format->BytesPerPixel != 4) return;
   const uint32_t srb = mask.rgb & 0xFF00FF, sg = mask.rgb & 0x00FF00;
   auto* base = static_cast<uint8_t*>(target->pixels);
+  // The surface's clip rect (the whole surface unless one is set).
+  const SDL_Rect& cut = target->clip_rect;
+  const int left = cut.x, top = cut.y, right = cut.x + cut.w, bottom = cut.y + cut.h;
   // Right after a clear the frame is not in the cache; fetching the rows a few spans ahead
   // hides most of the wait for them.
   constexpr size_t kAhead = 16;
@@ -23,11 +26,11 @@ void blendTextMask(SDL_Surface* target, const TextMask& mask, int x, int y) {
         __builtin_prefetch(base + static_cast<ptrdiff_t>(py) * target->pitch + px * 4, 1);
     }
     const int ty = y + span.y;
-    if (ty < 0 || ty >= target->h) continue;
+    if (ty < top || ty >= bottom) continue;
     int tx = x + span.x, from = 0, to = span.length;
-    if (tx >= target->w || tx + to <= 0) continue;  // wholly off the frame
-    if (tx < 0) from = -tx;
-    if (tx + to > target->w) to = target->w - tx;
+    if (tx >= right || tx + to <= left) continue;  // wholly off the frame
+    if (tx < left) from = left - tx;
+    if (tx + to > right) to = right - tx;
     auto* row = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(ty) * target->pitch) + tx;
     const uint8_t* a = mask.alpha.data() + span.offset;
     for (int i = from; i < to; ++i) {

@@ -20,7 +20,7 @@ struct TextMask {
   uint32_t rgb = 0;  // 0x00RRGGBB
 };
 
-// Blends a mask onto a 32-bit ARGB8888 surface at (x, y), clipped to the surface.
+// Blends a mask onto a 32-bit ARGB8888 surface at (x, y), clipped to the surface's clip rect.
 void blendTextMask(SDL_Surface* target, const TextMask& mask, int x, int y);
 
 }  // namespace ct

@@ -173,7 +173,7 @@ TEST(HostileFiles, EachGivesItsLineAndExitStatus) {
        [](DataCopy& d) { d.patch("content/test5.json", "/questions/German/3", 7); }, check, 1,
        "content/test5.json: questions.German[3]: expected a string"},
       {"integer beyond 32 bits in a screen",
-       [](DataCopy& d) { d.patch("screens/MenuScreen.json", "/objects/Canvas/children/MyGame/children/MyGameCard/children/MyGameContent/children/MyGameLink/components/MyGameScript/maxInt", 4294967301); },
+       [](DataCopy& d) { d.patch("screens/MenuScreen.json", "/objects/Canvas/children/Promotions/children/MyGame/children/MyGameCard/children/MyGameContent/children/MyGameLink/components/MyGameScript/maxInt", 4294967301); },
        check, 1, "MyGameScript.maxInt: expected an integer within 32 bits"},
       {"fade speed beyond a float",
        [](DataCopy& d) {

@@ -16,6 +16,7 @@
 #include "catalogue/house_ad_content.h"
 #include "engine/test_engine.h"
 #include "localization/language_key.h"
+#include "runtime/scroll_column.h"
 #include "text/label_layout.h"
 #include "core/screen.h"
 #include "sdl/text_renderer.h"
@@ -46,6 +47,12 @@ Color over(const Color& top, const Color& below) {
 }
 bool isShape(const Object& o) {
   return o.image && o.image->enabled && o.image->picture.empty() && o.image->color.a >= 0.99f;
+}
+// A list sizes its children to their texts while it shows; hidden, they have no height yet.
+bool inHiddenFittingList(const Object& o) {
+  for (const Object* p = o.parent; p; p = p->parent)
+    if (const auto* list = p->getComponent<ScrollColumn>(); list && list->fitText) return !p->activeInHierarchy();
+  return false;
 }
 bool contains(const Rect& outer, const Rect& inner) {
   return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f && inner.x + inner.w <= outer.x + outer.w + 0.5f &&
@@ -82,7 +89,7 @@ class Sweep {
     std::map<std::string, std::set<int>> shownSizes;  // by fit group
     for (size_t i = 0; i < objects.size(); ++i) {
       const Object& o = *objects[i];
-      if (!o.label || o.label->text.empty() || o.label->color.a <= 0.0f) continue;
+      if (!o.label || o.label->text.empty() || o.label->color.a <= 0.0f || inHiddenFittingList(o)) continue;
       const Rect drawn = drawRect(o);
       if (drawn.w <= 0.0f || drawn.h <= 0.0f) continue;
       TextLabel scratch;

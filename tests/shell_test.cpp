@@ -484,6 +484,30 @@ TEST(MobAdsSimple, TheShownAdIsAnOpaquePageInTheReadersLanguageClosedOnlyByItsBu
   EXPECT_TRUE(second);
 }
 
+// The install button and the app's icon open the app's store page; the ad stays on screen.
+TEST(HouseAd, InstallAndTheIconOpenTheAppsStorePage) {
+  AdsApp a;
+  a.app->settings.set("Language", "Russian");
+  a.service().finishLoads(true);
+  a.ads().VoidQ();
+  const Object* install = nullptr;
+  for (const Object* o : a.service().overlay()) install = o->id == "AdInstall" ? o : install;
+  ASSERT_TRUE(install && install->label);
+  EXPECT_EQ(install->label->text, "Установить");
+  auto press = [&](float x, float y, float upX, float upY) {
+    a.rt().frame(k60, {{InputEvent::Type::PointerDown, x, y}});
+    a.rt().frame(k60, {{InputEvent::Type::PointerUp, upX, upY}});
+  };
+  const Rect b = HouseAdService::kInstallButton, icon = HouseAdService::kIcon;
+  press(b.x + b.w / 2, b.y + b.h / 2, b.x + b.w / 2, b.y + b.h / 2);
+  press(icon.x + 20, icon.y + 20, icon.x + 20, icon.y + 20);
+  press(b.x + 20, b.y + 20, b.x - 60, b.y - 60);  // slid off before the release: nothing
+  const std::string store = OtherApps::shared(CT_SOURCE_DIR)->stores[0];
+  EXPECT_EQ(a.rt().recordedUrls().opened, (std::vector<std::string>{store, store}));
+  EXPECT_TRUE(a.service().showing());
+  EXPECT_EQ(a.adLines(), 1);
+}
+
 // Back closes the ad and goes no further; the button closes it only when both the press and the
 // release fall inside its target.
 TEST(MobAdsSimple, TheShownAdClosesOnBackOrOnAPressAndAReleaseInsideItsButton) {
@@ -521,7 +545,7 @@ TEST(MobAdsSimple, TheShownAdClosesOnBackOrOnAPressAndAReleaseInsideItsButton) {
 // shown once the first has closed.
 TEST(HouseAdService, ASecondAdIsNotShownWhileOneShows) {
   HouseAdService ads(0.0, false);
-  ads.setContentSource([](int shown) { return HouseAdContent{"Ad", "app " + std::to_string(shown), "", ""}; });
+  ads.setContentSource([](int shown) { return HouseAdContent{"Ad", "app " + std::to_string(shown), "", "", "", ""}; });
   const auto first = ads.create("unit"), second = ads.create("unit");
   int openings = 0;
   for (auto ad : {first, second}) {
