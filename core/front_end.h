@@ -34,9 +34,6 @@ class FrontEnd {
   virtual void draw(Screen& screen, const std::vector<const Object*>& overlay) = 0;
   // Writes the last drawn frame to a PNG; logs and returns false on failure.
   virtual bool capture(const std::string& path) = 0;
-  // Whether a picture file can be loaded and decoded (the screen loader only checks that the
-  // file is there; a picture that fails to decode is reported once when it is drawn).
-  virtual bool pictureExists(const std::string& path) const = 0;
   // Real frame pacing for the window: sleeps to cap at 60 fps, returns the last frame's seconds.
   virtual float waitFrame() = 0;
   // The face for Han text, given before each draw.

@@ -113,6 +113,16 @@ struct AppConfig {
   int windowWidth = 450, windowHeight = 800;
 };
 
+// The window sleeps after a frame in which nothing happened (no input, screen load, wait
+// resumed, ad loaded, setting written or draw that moved): the next frame would be the same. A
+// component whose state goes on changing by itself asks for the next frame instead.
+class FrameRequests {
+ public:
+  virtual ~FrameRequests() = default;
+  // The frame after this one comes without a sleep.
+  virtual void requestFrame() = 0;
+};
+
 class TimedWaits;
 
 struct Services {
@@ -126,6 +136,7 @@ struct Services {
   InterstitialAdService* ads = nullptr;
   Navigator* navigator = nullptr;
   TimedWaits* waits = nullptr;
+  FrameRequests* frames = nullptr;
   const InputState* input = nullptr;
   const AppConfig* config = nullptr;
   const float* deltaTime = nullptr;  // seconds of the last frame, single precision

@@ -24,6 +24,7 @@ Runtime::Runtime(const ClassRegistry& registry, RuntimeOptions options)
   services_.ads = &ads_;
   services_.navigator = this;
   services_.waits = &waits_;
+  services_.frames = this;
   services_.input = &input_;
   services_.config = &options_.config;
   services_.deltaTime = &deltaTime_;
@@ -207,8 +208,10 @@ void Runtime::frame(float dt, const std::vector<InputEvent>& events) {
   const bool resumed = waits_.resumeDue(time_, frameCount_);
   if (options_.drawEveryFrame) draw();
   quiet_ = !input && !adLoaded && !resumed && draws_ > 0 && !drawMoved_ &&
-           settings_.changes == settingsChangesSeen_ && pendingLoad_.empty() && !quitRequested_;
+           settings_.changes == settingsChangesSeen_ && frameRequests_ == frameRequestsSeen_ &&
+           pendingLoad_.empty() && !quitRequested_;
   settingsChangesSeen_ = settings_.changes;
+  frameRequestsSeen_ = frameRequests_;
 
   if (quitRequested_) {
     quit_ = true;
@@ -232,7 +235,8 @@ void Runtime::windowTurn(FrontEnd& fe) {
 }
 
 double Runtime::restSeconds() const {
-  if (!quiet_ || !directed_.empty()) return 0.0;  // a queued tap is input for the next frame
+  // A queued tap is input for the next frame; a frame may be asked for between frames too.
+  if (!quiet_ || !directed_.empty() || frameRequests_ != frameRequestsSeen_) return 0.0;
   return std::max(0.0, std::min(waits_.nextDue() - time_, ads_.nextDue()));
 }
 

@@ -33,7 +33,7 @@ std::string PictureCache::resolve(const std::string& path) const {
   return dataDir_ + "/" + path;
 }
 
-const PictureCache::Picture* PictureCache::picture(const std::string& path, int w, int h, bool quiet) {
+const PictureCache::Picture* PictureCache::picture(const std::string& path, int w, int h) {
   const bool svg = endsWith(path, ".svg");
   // Asked for every picture of every frame: the key is built in a buffer that keeps its
   // capacity, so a picture already loaded costs a lookup and no allocation.
@@ -46,13 +46,7 @@ const PictureCache::Picture* PictureCache::picture(const std::string& path, int 
   }
   auto [it, fresh] = pictures_.try_emplace(key_);
   Picture& p = it->second;
-  if (!fresh) {
-    if (p.failed && !quiet && !p.reported) {
-      std::fprintf(stderr, "picture %s: cannot load\n", resolve(path).c_str());
-      p.reported = true;
-    }
-    return p.failed ? nullptr : &p;
-  }
+  if (!fresh) return p.failed ? nullptr : &p;
   const std::string file = resolve(path);
   SDL_Surface* s = nullptr;
   if (svg && w > 0 && h > 0) {
@@ -65,9 +59,8 @@ const PictureCache::Picture* PictureCache::picture(const std::string& path, int 
   }
   if (!s) {
     // Drawing goes on without it.
-    if (!quiet) std::fprintf(stderr, "picture %s: cannot load: %s\n", file.c_str(), IMG_GetError());
+    std::fprintf(stderr, "picture %s: cannot load: %s\n", file.c_str(), IMG_GetError());
     p.failed = true;
-    p.reported = !quiet;
     return nullptr;
   }
   p.texture = SDL_CreateTextureFromSurface(renderer_, s);

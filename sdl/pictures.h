@@ -16,7 +16,6 @@ class PictureCache {
     SDL_Texture* texture = nullptr;
     uint64_t id = 0;  // unique per texture made, so a frame can be compared with the last one
     bool failed = false;
-    bool reported = false;
   };
 
   // Relative picture paths are found in `dataDir` ("" = as given).
@@ -26,8 +25,8 @@ class PictureCache {
   PictureCache& operator=(const PictureCache&) = delete;
 
   // A picture by path; SVG is rasterised at the size it is drawn (w, h > 0) so it stays sharp.
-  // A failure is reported once, unless `quiet` (the screen check reports it in its own words).
-  const Picture* picture(const std::string& path, int w, int h, bool quiet = false);
+  // A failure is reported once.
+  const Picture* picture(const std::string& path, int w, int h);
   // A rounded rectangle of w x h pixels, white, its edge blurred over `feather` pixels: drawn
   // once per size and tinted when copied, so the corners are the same at every size.
   const Picture* roundedShape(int w, int h, int radius, int feather);

@@ -119,11 +119,6 @@ bool SdlFrontEnd::captureWindow(const std::string& path) {
   return savePng(readTarget(s.target.renderer(), w, h), path);
 }
 
-bool SdlFrontEnd::pictureExists(const std::string& path) const {
-  if (path.empty()) return false;
-  return s_->pictures.picture(path, 0, 0, true) != nullptr;
-}
-
 float SdlFrontEnd::waitFrame() { return s_->pacer.waitFrame(); }
 
 double SdlFrontEnd::waitForEvent(double seconds) {

@@ -32,7 +32,6 @@ class SdlFrontEnd : public FrontEnd {
   void pollEvents(std::vector<InputEvent>& out) override;
   void draw(Screen& screen, const std::vector<const Object*>& overlay) override;
   bool capture(const std::string& path) override;
-  bool pictureExists(const std::string& path) const override;
   float waitFrame() override;
   void setHanFace(HanFace face) override;
   bool drawChanged() const override;

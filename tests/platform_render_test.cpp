@@ -369,6 +369,8 @@ TEST(SdlFrontEnd, AWindowOfReferenceSizeShowsWhatACaptureWrites) {
   std::filesystem::remove_all(dir);
 }
 
+// Relative picture paths are found in the data folder, SVG and PNG alike; a missing one draws
+// nothing and the rest of the frame is drawn.
 TEST(SdlFrontEnd, PicturesAreFoundInTheDataFolder) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("careertests-picture-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
@@ -377,10 +379,34 @@ TEST(SdlFrontEnd, PicturesAreFoundInTheDataFolder) {
   SdlFrontEndOptions options;
   options.dataDir = dir.string();
   SdlFrontEnd fe(options);
-  EXPECT_TRUE(fe.pictureExists("dot.svg"));
-  EXPECT_FALSE(fe.pictureExists("missing.png"));
+  auto screenOf = [](const Color& background, std::vector<std::pair<std::string, Rect>> pictures) {
+    auto screen = std::make_unique<Screen>();
+    auto cam = std::make_unique<Object>();
+    cam->id = "Camera";
+    cam->camera = Camera{};
+    cam->camera->background = background;
+    screen->addObject(std::move(cam));
+    for (auto& [file, rect] : pictures) {
+      auto o = std::make_unique<Object>();
+      o->id = file;
+      o->rect = rect;
+      o->image = Image{};
+      o->image->picture = file;
+      screen->addObject(std::move(o));
+    }
+    return screen;
+  };
+  // A blue frame written as a PNG into the data folder, then drawn as a picture.
+  auto blue = screenOf({0.0f, 0.0f, 1.0f, 1.0f}, {});
+  fe.draw(*blue, {});
   ASSERT_TRUE(fe.capture((dir / "frame.png").string()));
-  EXPECT_TRUE(fe.pictureExists("frame.png"));
+  auto pictures = screenOf({0.0f, 0.0f, 0.0f, 1.0f},
+                           {{"dot.svg", {100, 100, 50, 50}}, {"missing.png", {300, 100, 50, 50}}, {"frame.png", {500, 100, 50, 50}}});
+  fe.draw(*pictures, {});
+  EXPECT_EQ(fe.pixel(125, 125), 0xFFFFFFu);
+  EXPECT_EQ(fe.pixel(325, 125), 0x000000u);
+  EXPECT_EQ(fe.pixel(525, 125), 0x0000FFu);
+  EXPECT_EQ(fe.pixel(525, 175), 0x000000u);
   std::filesystem::remove_all(dir);
 }
 
