@@ -197,6 +197,28 @@ int runMain(int argc, char** argv) {
   if (!problems.empty()) return 2;
   if (!screen.empty()) opt.config.firstScreen = screen;
 
+  SdlFrontEndOptions feOptions;
+  feOptions.dataDir = dir;
+  feOptions.windowWidth = opt.config.windowWidth;
+  feOptions.windowHeight = opt.config.windowHeight;
+  feOptions.title = "Career Tests";
+  // The window opens before the settings are read: without a display the app says so and
+  // leaves the settings file as it was.
+  std::unique_ptr<SdlFrontEnd> fe;
+  if (!headless) {
+    feOptions.headless = false;
+    try {
+      fe = std::make_unique<SdlFrontEnd>(feOptions);
+    } catch (const NoDisplayError& e) {
+      std::cerr << "careertests: " << e.what() << "; without one run a scenario: careertests --headless --script FILE\n";
+      return 1;
+    } catch (const std::exception& e) {
+      std::cerr << "careertests: cannot open a window (" << e.what()
+                << "); run a scenario headless instead: careertests --headless --script FILE\n";
+      return 2;
+    }
+  }
+
   // Scenario runs start from an empty store in a temporary file unless one is named.
   std::string tempSettings;
   if (settingsPath.empty() && headless) {
@@ -211,11 +233,6 @@ int runMain(int argc, char** argv) {
   FribidiArabicShaper shaper;
   opt.shaper = &shaper;
   opt.houseAdContent = houseAdContent;
-  SdlFrontEndOptions feOptions;
-  feOptions.dataDir = dir;
-  feOptions.windowWidth = opt.config.windowWidth;
-  feOptions.windowHeight = opt.config.windowHeight;
-  feOptions.title = "Career Tests";
 
   int rc = 0;
   if (headless) {
@@ -227,15 +244,6 @@ int runMain(int argc, char** argv) {
     ScenarioRunner runner(rt, std::cout, std::cerr);
     rc = runner.run(script);
   } else {
-    feOptions.headless = false;
-    std::unique_ptr<SdlFrontEnd> fe;
-    try {
-      fe = std::make_unique<SdlFrontEnd>(feOptions);
-    } catch (const std::exception& e) {
-      std::cerr << "careertests: cannot open a window (" << e.what()
-                << "); run a scenario headless instead: careertests --headless --script FILE\n";
-      return 2;
-    }
     SdlUrlOpener url;
     SdlDeviceLanguage device;
     opt.frontEnd = fe.get();

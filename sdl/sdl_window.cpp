@@ -1,6 +1,7 @@
 #include "sdl/sdl_window.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -25,18 +26,68 @@ bool rasterisesOnTheCpu(SDL_Renderer* renderer) {
   return false;
 }
 
+const char* env(const char* variable) {
+  const char* v = std::getenv(variable);
+  return v && *v ? v : nullptr;
+}
+
+// A Wayland display named by a relative name is a socket in XDG_RUNTIME_DIR.
+bool waylandReachable() {
+  const char* name = env("WAYLAND_DISPLAY");
+  return name && (name[0] == '/' || env("XDG_RUNTIME_DIR"));
+}
+
+std::string displayNamed(const char* variable) {
+  const char* v = env(variable);
+  std::string s = std::string(variable) + (v ? std::string("=") + v : std::string(" not set"));
+  if (v && std::strcmp(variable, "WAYLAND_DISPLAY") == 0 && !waylandReachable()) s += " without XDG_RUNTIME_DIR";
+  return s;
+}
+
+// The window's video drivers when nobody named one (SDL_VIDEODRIVER): only the displays the
+// environment names. Left to itself SDL tries every driver it has and ends on the offscreen
+// one, a window nobody sees; and asking Wayland without a display named prints its own error.
+// Empty: leave the choice to SDL (systems without X11 or Wayland).
+std::string displayDrivers() {
+#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
+  std::string drivers;
+  if (env("DISPLAY")) drivers = "x11";
+  if (waylandReachable()) drivers += drivers.empty() ? "wayland" : ",wayland";
+  // None named: none to try; the message says what was looked for.
+  return drivers.empty() ? "none" : drivers;
+#else
+  return "";
+#endif
+}
+
 }  // namespace
 
 SdlWindow::SdlWindow(const SdlFrontEndOptions& options) {
   // Headless runs never touch a display, whatever the environment says.
-  if (options.headless)
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  const bool chosen = options.headless || (named && *named);
+  if (options.headless) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  else
+  } else {
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // a headless front end before this one set it
+    if (const std::string drivers = displayDrivers(); !chosen && !drivers.empty())
+      SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+  }
+  auto noDisplay = [] {
+    return NoDisplayError("no display to open a window on (" + displayNamed("DISPLAY") + ", " +
+                          displayNamed("WAYLAND_DISPLAY") + ")");
+  };
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (!chosen) throw noDisplay();
     throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+  }
   sdlStarted_ = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!chosen && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    release();
+    throw noDisplay();
+  }
   // A constructor that throws runs no destructor: what was made so far is released here.
   try {
     if (options.headless) {
@@ -64,7 +115,6 @@ SdlWindow::SdlWindow(const SdlFrontEndOptions& options) {
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
     // These drivers block on their event source; the others (dummy, offscreen) would only poll.
-    const char* driver = SDL_GetCurrentVideoDriver();
     for (const char* blocking : {"x11", "wayland", "windows", "cocoa"})
       blockingWait_ = blockingWait_ || (driver && std::strcmp(driver, blocking) == 0);
   } catch (...) {
