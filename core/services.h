@@ -42,7 +42,8 @@ class DeviceLanguage {
 class UrlOpener {
  public:
   virtual ~UrlOpener() = default;
-  virtual void open(const std::string& url) = 0;
+  // Whether the address went to something that opens it; a failure is reported by the opener.
+  virtual bool open(const std::string& url) = 0;
 };
 
 // Draws the current frame to a PNG file; failures are logged by the implementation.

@@ -1,5 +1,7 @@
 #include "sdl/sdl_window.h"
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +64,17 @@ std::string displayDrivers() {
 
 }  // namespace
 
+SDL_Surface* loadWindowIcon(const std::string& dataDir) {
+  const std::string assets = (dataDir.empty() ? std::string(".") : dataDir) + "/assets/";
+  if (SDL_Surface* png = IMG_Load((assets + "icon.png").c_str())) return png;
+  SDL_RWops* rw = SDL_RWFromFile((assets + "logo.svg").c_str(), "rb");
+  if (!rw) return nullptr;
+  constexpr int kIconSize = 128;
+  SDL_Surface* svg = IMG_LoadSizedSVG_RW(rw, kIconSize, kIconSize);
+  SDL_RWclose(rw);
+  return svg;
+}
+
 SdlWindow::SdlWindow(const SdlFrontEndOptions& options) {
   // Headless runs never touch a display, whatever the environment says.
   const char* named = std::getenv("SDL_VIDEODRIVER");
@@ -101,6 +114,11 @@ SdlWindow::SdlWindow(const SdlFrontEndOptions& options) {
                                std::max(1, options.windowWidth), std::max(1, options.windowHeight),
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    if (SDL_Surface* icon = loadWindowIcon(options.dataDir)) {
+      SDL_SetWindowIcon(window_, icon);
+      SDL_FreeSurface(icon);
+      hasIcon_ = true;
+    }
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (renderer_ && rasterisesOnTheCpu(renderer_)) {
       // OpenGL without a GPU draws every pixel through shaders compiled for the CPU: SDL's

@@ -86,6 +86,35 @@ TEST(DeviceLanguage, LocaleNamesMapToTheLanguageEnumeration) {
   for (auto [name, value] : cases) EXPECT_EQ(languageFromLocale(name), value) << name;
 }
 
+// An address goes to xdg-open; without one it is reported, not passed for opened.
+TEST(UrlOpener, AnAddressNobodyCanOpenIsReportedAndNotTakenForOpened) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("careertests-url-test-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", dir.c_str(), 1);
+  SdlUrlOpener url;
+  const std::string address = "https://example.org/careertests";
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(url.open(address));
+  EXPECT_FALSE(url.open("javascript:alert(1)"));
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.substr(0, err.find('\n') + 1),
+            "careertests: cannot open " + address + ": xdg-open not found (install xdg-utils)\n");
+  // An opener that writes down what it was given.
+  std::ofstream(dir / "xdg-open") << "#!/bin/sh\nprintf '%s' \"$1\" > '" << (dir / "opened.part").string() << "' && /bin/mv '"
+                                  << (dir / "opened.part").string() << "' '" << (dir / "opened").string() << "'\n";
+  fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+  EXPECT_TRUE(url.open(address));
+  ::setenv("PATH", path.c_str(), 1);
+  for (int i = 0; i < 500 && !fs::exists(dir / "opened"); ++i) ::usleep(10000);
+  std::ifstream opened(dir / "opened");
+  std::string given;
+  std::getline(opened, given);
+  EXPECT_EQ(given, address);
+  fs::remove_all(dir);
+}
+
 TEST(TextLayout, WrappedArabicLinesAreTheDisplayFormsOfItsLogicalLines) {
   FribidiArabicShaper shaper;
   TextRenderer text;
