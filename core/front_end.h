@@ -43,7 +43,8 @@ class FrontEnd {
   // A front end that cannot tell says true: the window then never sleeps.
   virtual bool drawChanged() const { return true; }
   // Sleeps until input or a window event arrives, `seconds` at most; returns the seconds slept
-  // (never more than asked), which the next waitFrame() does not count again.
+  // (never more than asked), which the next waitFrame() does not count again. When input ended
+  // the sleep, the next waitFrame() does not sleep: the input is handled at once.
   virtual double waitForEvent(double /*seconds*/) { return 0.0; }
 };
 

@@ -44,6 +44,11 @@ double FramePacer::waitForEvent(double seconds, bool blocking) {
   // it as a stall.
   const double counted = std::min(slept(), seconds);
   lastTick_ += static_cast<uint64_t>(counted * freq);
+  // Woken by an event: its frame comes at once, as if a frame's time had passed, not one frame
+  // later (a click shows within the frame it arrives in).
+  const uint64_t frame = static_cast<uint64_t>(kFrameSeconds * freq), now = SDL_GetPerformanceCounter();
+  if (counted < seconds && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && now - lastTick_ < frame)
+    lastTick_ = now - frame;
   return counted;
 }
 
