@@ -1,10 +1,12 @@
 #include "sdl/sdl_window.h"
 
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -59,6 +61,25 @@ std::string displayDrivers() {
   return drivers.empty() ? "none" : drivers;
 #else
   return "";
+#endif
+}
+
+// Whether the machine has no GPU to draw with, told from the environment before any OpenGL is
+// started: Mesa told to rasterise in software, or no device a GPU driver would open (an X
+// server without one, such as Xvfb, draws OpenGL with llvmpipe). Making an OpenGL renderer
+// only to find that out costs tens of MB and of ms.
+bool noGpu() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  if (const char* soft = env("LIBGL_ALWAYS_SOFTWARE"); soft && std::strcmp(soft, "0") != 0) return true;
+  if (::access("/dev/nvidia0", F_OK) == 0) return false;  // NVIDIA's own driver
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return false;
+  }
+  return true;
+#else
+  return false;
 #endif
 }
 
@@ -119,13 +140,15 @@ SdlWindow::SdlWindow(const SdlFrontEndOptions& options) {
       SDL_FreeSurface(icon);
       hasIcon_ = true;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    // OpenGL without a GPU draws every pixel through shaders compiled for the CPU: SDL's
+    // software renderer does the same frames in a fraction of the time and memory, drawing
+    // into the window's own pixels, not a texture that the same OpenGL draws again.
+    if (noGpu()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    else renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (renderer_ && rasterisesOnTheCpu(renderer_)) {
-      // OpenGL without a GPU draws every pixel through shaders compiled for the CPU: SDL's
-      // software renderer does the same frames in a fraction of the time and memory.
+      // A GPU device, but OpenGL rasterises on the CPU all the same.
       SDL_DestroyRenderer(renderer_);
       renderer_ = nullptr;
-      // The window's own pixels then, not a texture that the same OpenGL draws again.
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
