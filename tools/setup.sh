@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(build-essential cmake pkg-config python3
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfribidi-dev libharfbuzz-dev libfontconfig-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev libfribidi-dev libharfbuzz-dev libfontconfig-dev
   libicu-dev libthai-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils
   fonts-noto-core fonts-noto-cjk fonts-dejavu-core)
 
