@@ -136,7 +136,7 @@ int appChild() {
   // The fade ends with the next screen's load at the end of a frame: that frame is a load, not
   // an animated frame, and is left out.
   int frames = 0;
-  double fadeCpu = 0.0, loadMs = 0.0;
+  double fadeCpu = 0.0, loadMs = 0.0, fadeWall = 0.0;
   t0 = Clock::now();
   while (since(t0) < 10.0) {
     cpu0 = cpuSeconds();
@@ -144,12 +144,12 @@ int appChild() {
     rt.windowTurn(fe);
     if (rt.screen() != menu) {
       loadMs = since(turn0) * 1e3;
+      fadeWall = std::chrono::duration<double>(turn0 - t0).count();
       break;
     }
     fadeCpu += cpuSeconds() - cpu0;
     ++frames;
   }
-  const double fadeWall = since(t0);
   if (rt.screen() == menu) return 1;
   // The next screen's first frames: the longest of them, and their rate.
   constexpr int kAfter = 30;

@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "core/front_end.h"
 
@@ -13,14 +15,17 @@ FramePacer::FramePacer() : lastTick_(SDL_GetPerformanceCounter()) {}
 
 float FramePacer::waitFrame() {
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  const uint64_t frame = static_cast<uint64_t>(kFrameSeconds * freq), due = lastTick_ + frame;
   uint64_t now = SDL_GetPerformanceCounter();
-  const double spent = static_cast<double>(now - lastTick_) / freq;
-  if (spent < kFrameSeconds) {
-    SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000.0));
+  if (now < due) {
+    // To the microsecond: whole milliseconds would give 62 frames a second.
+    std::this_thread::sleep_for(std::chrono::duration<double>(static_cast<double>(due - now) / freq));
     now = SDL_GetPerformanceCounter();
   }
   const double seconds = static_cast<double>(now - lastTick_) / freq;
-  lastTick_ = now;
+  // Paced by deadline: a sleep that ran over a little is made up in the next frame, so frames
+  // come at 60 a second; after a long frame the next one is due a frame from now.
+  lastTick_ = now >= due && now - due < frame / 4 ? due : now;
   // A stall (a dragged window, a debugger) counts as a third of a second at most, so fades
   // and waits do not jump.
   return static_cast<float>(std::min(seconds, 1.0 / 3.0));

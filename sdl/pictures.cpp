@@ -74,6 +74,12 @@ const PictureCache::Picture* PictureCache::picture(const std::string& path, int 
   return &p;
 }
 
+uint32_t PictureCache::number(const std::string& path) {
+  auto [it, fresh] = numbers_.try_emplace(path, static_cast<uint32_t>(paths_.size() + 1));
+  if (fresh) paths_.push_back(path);
+  return it->second;
+}
+
 const PictureCache::Picture* PictureCache::roundedShape(int w, int h, int radius, int feather) {
   key_.assign("\x1fshape ");
   key_ += std::to_string(w) + 'x' + std::to_string(h) + ' ' + std::to_string(radius) + ' ' + std::to_string(feather);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace ct {
 
@@ -27,6 +28,9 @@ class PictureCache {
   // A picture by path; SVG is rasterised at the size it is drawn (w, h > 0) so it stays sharp.
   // A failure is reported once.
   const Picture* picture(const std::string& path, int w, int h);
+  // A picture path's number (never 0), the same for every size it is drawn at, and back.
+  uint32_t number(const std::string& path);
+  const std::string& path(uint32_t number) const { return paths_.at(number - 1); }
   // A rounded rectangle of w x h pixels, white, its edge blurred over `feather` pixels: drawn
   // once per size and tinted when copied, so the corners are the same at every size.
   const Picture* roundedShape(int w, int h, int radius, int feather);
@@ -38,6 +42,8 @@ class PictureCache {
   std::string dataDir_;
   std::unordered_map<std::string, Picture> pictures_;
   std::string key_;
+  std::unordered_map<std::string, uint32_t> numbers_;
+  std::vector<std::string> paths_;
   uint64_t nextId_ = 1;
 };
 

@@ -1,11 +1,13 @@
 // The window itself: its icon, and its clock (input that ends a sleep is handled at once).
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <thread>
 
@@ -52,6 +54,56 @@ TEST(SdlWindow, ShowsTheLogoAsItsIcon) {
   std::filesystem::remove_all(empty);
 }
 
+// A window's pictures are rasterised at the size they have in it, again after a resize: stripes
+// one window pixel wide stay pure black and white (made at reference size and scaled down they
+// would be grey).
+TEST(SdlWindow, PicturesAreMadeAtTheSizeTheWindowShowsThem) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("careertests-stripes-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='450' height='10' viewBox='0 0 450 10' "
+                    "shape-rendering='crispEdges'><rect width='450' height='10' fill='#000'/>";
+  for (int x = 0; x < 450; x += 2) svg += "<rect x='" + std::to_string(x) + "' width='1' height='10' fill='#fff'/>";
+  std::ofstream(dir / "stripes.svg") << svg << "</svg>";
+  SdlFrontEndOptions o;
+  o.headless = false;
+  o.dataDir = dir.string();
+  o.windowWidth = 450;
+  o.windowHeight = 800;
+  SdlFrontEnd fe(o);
+  Screen screen;
+  auto stripes = std::make_unique<Object>();
+  stripes->id = "Stripes";
+  stripes->rect = {0, 0, 1080, 480};
+  stripes->image = Image{};
+  stripes->image->picture = "stripes.svg";
+  screen.addObject(std::move(stripes));
+  auto pureStripes = [&](int width, int height, int stripe) {
+    fe.draw(screen, {});
+    const std::string png = (dir / "window.png").string();
+    if (!fe.captureWindow(png)) return std::string("no capture");
+    SDL_Surface* shown = IMG_Load(png.c_str());
+    if (!shown) return std::string("no picture");
+    std::string wrong;
+    if (shown->w != width || shown->h != height) wrong = "window of " + std::to_string(shown->w);
+    for (int x = 0; x < width && wrong.empty(); ++x) {
+      const uint32_t expected = (x / stripe) % 2 == 0 ? 0xFFFFFFu : 0x000000u;
+      if (rgbAt(shown, x, height / 16) != expected) wrong = "pixel " + std::to_string(x);
+    }
+    SDL_FreeSurface(shown);
+    return wrong;
+  };
+  EXPECT_EQ(pureStripes(450, 800, 1), "");
+  SDL_Window* w = nullptr;  // the front end's window: the last one opened
+  for (Uint32 id = 1; id < 1000; ++id)
+    if (SDL_Window* found = SDL_GetWindowFromID(id)) w = found;
+  ASSERT_NE(w, nullptr);
+  SDL_SetWindowSize(w, 900, 1600);
+  std::vector<InputEvent> events;
+  fe.pollEvents(events);
+  EXPECT_EQ(pureStripes(900, 1600, 2), "");
+  std::filesystem::remove_all(dir);
+}
+
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
@@ -95,6 +147,17 @@ TEST(FramePacer, AnEventThatEndsASleepIsHandledAtOnceAndASleepThatRanOutKeepsThe
   t0 = Clock::now();
   pacer.waitFrame();
   EXPECT_GT(secondsSince(t0), 0.010);
+}
+
+TEST(FramePacer, FramesComeSixtyASecond) {
+  SdlWindow target(window());
+  FramePacer pacer;
+  pacer.waitFrame();
+  constexpr int kFrames = 60;
+  const auto t0 = Clock::now();
+  for (int i = 0; i < kFrames; ++i) pacer.waitFrame();
+  // Sleeps of whole milliseconds would take 0.96 s (62 frames a second).
+  EXPECT_NEAR(secondsSince(t0), kFrames * kFrameSeconds, 0.012);
 }
 
 // A click that comes while the window sleeps changes the frame that follows it, drawn and shown
