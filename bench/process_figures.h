@@ -13,11 +13,15 @@ inline double cpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Peak resident memory of this process so far, MB.
-inline double peakRssMb() {
+// A memory figure of this process's status, MB.
+inline double statusMb(const char* field) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + std::string(field).size()) / 1024.0;
   return -1;
 }
+
+// Peak resident memory of this process so far, and resident memory now.
+inline double peakRssMb() { return statusMb("VmHWM:"); }
+inline double rssMb() { return statusMb("VmRSS:"); }

@@ -103,7 +103,7 @@ int appChild() {
   turnFor(rt, fe, kMeasureSeconds);
   const double idleCpu = (cpuSeconds() - cpu0) / since(t0);
   const uint64_t idleDrawn = fe.framesRendered() - drawnBefore;
-  const double menuRss = peakRssMb();
+  const double menuRss = peakRssMb(), menuNow = rssMb();
 
   // A click on Start while the loop sleeps, from another thread as the window system would
   // bring it, timed until the frame that it changes has been shown.
@@ -161,10 +161,22 @@ int appChild() {
     afterMs = std::max(afterMs, since(turn0) * 1e3);
   }
   const double afterFps = kAfter / since(t0);
+  // Twenty tests one after another, each drawn for half a second.
+  for (int test = 1; test <= 20; ++test) {
+    if (!rt.start("Test" + std::to_string(test))) return 1;
+    for (int i = 0; i < 30; ++i) rt.frame(static_cast<float>(kFrameSeconds));
+  }
+  const double testsNow = rssMb();
+  // Back on the menu for a while (the text of the tests is kept for ten seconds), then idle:
+  // what the tests leave behind.
+  if (!rt.start("MenuScreen")) return 1;
+  for (int i = 0; i < 900; ++i) rt.frame(static_cast<float>(kFrameSeconds));
+  turnFor(rt, fe, 0.5);
+  const double backNow = rssMb();
   std::printf("open_ms=%.3f idle_cpu=%.5f idle_drawn=%llu rss=%.2f click_ms=%.3f fade_frames=%d fade_frame_cpu=%.7f "
-              "fade_wall=%.4f fade_fps=%.2f load_ms=%.3f after_max_ms=%.3f after_fps=%.2f\n",
+              "fade_wall=%.4f fade_fps=%.2f load_ms=%.3f after_max_ms=%.3f after_fps=%.2f menu_now=%.2f tests_now=%.2f back_now=%.2f\n",
               openMs, idleCpu, static_cast<unsigned long long>(idleDrawn), menuRss, clickMs, frames, fadeCpu / frames,
-              fadeWall, frames / fadeWall, loadMs, afterMs, afterFps);
+              fadeWall, frames / fadeWall, loadMs, afterMs, afterFps, menuNow, testsNow, backNow);
   return 0;
 }
 
@@ -251,6 +263,10 @@ int main(int argc, char** argv) {
   std::printf("app: a click while asleep shown after %.1f ms; the screen switch's load frame %.1f ms, then frames of at\n"
               "     most %.1f ms at %.1f a second\n",
               app["click_ms"], app["load_ms"], app["after_max_ms"], app["after_fps"]);
+  std::printf("app: resident memory on the menu %.1f MB; after twenty tests %.1f MB (%.2f times), back on the menu\n"
+              "     15 s later %.1f MB (%.2f times)\n",
+              app["menu_now"], app["tests_now"], app["tests_now"] / app["menu_now"], app["back_now"],
+              app["back_now"] / app["menu_now"]);
   std::printf("bare, text: %.1f MB peak\n", text["rss"]);
   return 0;
 }

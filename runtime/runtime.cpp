@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <iostream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "data/data_folder.h"
 
@@ -227,6 +230,15 @@ void Runtime::frame(float dt, const std::vector<InputEvent>& events) {
 void Runtime::windowTurn(FrontEnd& fe) {
   // The frame after the sleep takes one frame's time of its own.
   const double rest = restSeconds();
+#if defined(__GLIBC__)
+  // Before a long sleep, the memory that screens and caches gave up goes back to the system (the
+  // allocator gives back by itself only what lies at the top of its heap); now and then, not at
+  // every sleep between two mouse moves.
+  if (rest > 1.0 && time_ - trimmedAt_ > 10.0) {
+    malloc_trim(0);
+    trimmedAt_ = time_;
+  }
+#endif
   if (rest > kFrameSeconds) idleTime_ += fe.waitForEvent(rest - kFrameSeconds);
   const float dt = fe.waitFrame();
   windowEvents_.clear();

@@ -20,8 +20,8 @@ bool endsWith(const std::string& s, const char* suffix) {
 
 }  // namespace
 
-PictureCache::PictureCache(SDL_Renderer* renderer, std::string dataDir)
-    : renderer_(renderer), dataDir_(std::move(dataDir)) {}
+PictureCache::PictureCache(SDL_Renderer* renderer, std::string dataDir, size_t budgetBytes)
+    : renderer_(renderer), dataDir_(std::move(dataDir)), budget_(budgetBytes) {}
 
 PictureCache::~PictureCache() {
   for (auto& [k, p] : pictures_)
@@ -44,8 +44,8 @@ const PictureCache::Picture* PictureCache::picture(const std::string& path, int 
     key_ += 'x';
     key_ += std::to_string(h);
   }
-  auto [it, fresh] = pictures_.try_emplace(key_);
-  Picture& p = it->second;
+  bool fresh = false;
+  Picture& p = entry(fresh);
   if (!fresh) return p.failed ? nullptr : &p;
   const std::string file = resolve(path);
   SDL_Surface* s = nullptr;
@@ -63,15 +63,11 @@ const PictureCache::Picture* PictureCache::picture(const std::string& path, int 
     p.failed = true;
     return nullptr;
   }
-  p.texture = SDL_CreateTextureFromSurface(renderer_, s);
+  const int tw = s->w, th = s->h;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, s);
   SDL_FreeSurface(s);
-  if (!p.texture) {
-    p.failed = true;
-    return nullptr;
-  }
-  SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
-  p.id = nextId_++;
-  return &p;
+  p.failed = true;
+  return keep(p, texture, tw, th);
 }
 
 uint32_t PictureCache::number(const std::string& path) {
@@ -83,8 +79,8 @@ uint32_t PictureCache::number(const std::string& path) {
 const PictureCache::Picture* PictureCache::roundedShape(int w, int h, int radius, int feather) {
   key_.assign("\x1fshape ");
   key_ += std::to_string(w) + 'x' + std::to_string(h) + ' ' + std::to_string(radius) + ' ' + std::to_string(feather);
-  auto [it, fresh] = pictures_.try_emplace(key_);
-  Picture& p = it->second;
+  bool fresh = false;
+  Picture& p = entry(fresh);
   if (!fresh) return p.failed ? nullptr : &p;
   p.failed = true;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -103,13 +99,48 @@ const PictureCache::Picture* PictureCache::roundedShape(int w, int h, int radius
     }
   }
   SDL_UnlockSurface(s);
-  p.texture = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, s);
   SDL_FreeSurface(s);
-  if (!p.texture) return nullptr;
-  SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+  return keep(p, texture, w, h);
+}
+
+PictureCache::Picture& PictureCache::entry(bool& fresh) {
+  auto [it, made] = pictures_.try_emplace(key_);
+  fresh = made;
+  it->second.drawn = frame_;
+  return it->second;
+}
+
+// A texture made for `p` (null: it failed, and stays failed).
+const PictureCache::Picture* PictureCache::keep(Picture& p, SDL_Texture* texture, int w, int h) {
+  if (!texture) return nullptr;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  p.texture = texture;
   p.failed = false;
   p.id = nextId_++;
+  p.bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  bytes_ += p.bytes;
   return &p;
+}
+
+void PictureCache::endFrame() {
+  const uint64_t ended = frame_++;
+  if (bytes_ <= budget_) return;
+  std::vector<std::pair<uint64_t, std::string>> old;
+  for (const auto& [key, p] : pictures_)
+    if (p.texture && p.drawn < ended) old.emplace_back(p.drawn, key);
+  std::sort(old.begin(), old.end());
+  for (const auto& [drawn, key] : old) {
+    if (bytes_ <= budget_) break;
+    auto it = pictures_.find(key);
+    SDL_DestroyTexture(it->second.texture);
+    bytes_ -= it->second.bytes;
+    pictures_.erase(it);
+  }
+}
+
+size_t PictureCache::textures() const {
+  return static_cast<size_t>(std::count_if(pictures_.begin(), pictures_.end(), [](const auto& e) { return e.second.texture; }));
 }
 
 }  // namespace ct

@@ -91,6 +91,7 @@ void SdlFrontEnd::draw(Screen& screen, const std::vector<const Object*>& overlay
     s.painter.show(s.list, same);
   }
   s.text.endFrame();
+  s.pictures.endFrame();
 }
 
 bool SdlFrontEnd::drawChanged() const { return s_->changed; }

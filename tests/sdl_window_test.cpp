@@ -15,6 +15,7 @@
 #include "core/screen.h"
 #include "sdl/frame_pacing.h"
 #include "sdl/letterbox.h"
+#include "sdl/pictures.h"
 #include "sdl/sdl_front_end.h"
 #include "sdl/sdl_window.h"
 #include "support/test_support.h"
@@ -102,6 +103,36 @@ TEST(SdlWindow, PicturesAreMadeAtTheSizeTheWindowShowsThem) {
   fe.pollEvents(events);
   EXPECT_EQ(pureStripes(900, 1600, 2), "");
   std::filesystem::remove_all(dir);
+}
+
+// The pictures and shapes kept stay within their budget, the least recently drawn going first
+// and none that the last frame drew.
+TEST(PictureCache, KeepsToItsBudgetDroppingTheLeastRecentlyDrawn) {
+  SdlFrontEndOptions o;  // headless: SDL's software renderer
+  SdlWindow target(o);
+  constexpr size_t kShape = 100 * 100 * 4;
+  PictureCache cache(target.renderer(), "", 2 * kShape);
+  auto shape = [&](int radius) { return cache.roundedShape(100, 100, radius, 1)->id; };
+  const uint64_t a = shape(10);
+  cache.endFrame();
+  const uint64_t b = shape(20);
+  cache.endFrame();
+  const uint64_t c = shape(30);
+  cache.endFrame();  // three over a budget of two: the first goes
+  EXPECT_EQ(cache.bytes(), 2 * kShape);
+  EXPECT_EQ(shape(20), b);
+  EXPECT_EQ(shape(30), c);
+  const uint64_t again = shape(10);
+  EXPECT_NE(again, a);  // made again
+  cache.endFrame();  // all three drawn in the frame that ended: none goes, over budget or not
+  EXPECT_EQ(cache.textures(), 3u);
+  EXPECT_EQ(shape(30), c);
+  EXPECT_EQ(shape(20), b);
+  cache.endFrame();  // the one the frame did not draw goes
+  EXPECT_EQ(cache.bytes(), 2 * kShape);
+  EXPECT_EQ(shape(30), c);
+  EXPECT_EQ(shape(20), b);
+  EXPECT_NE(shape(10), again);
 }
 
 using Clock = std::chrono::steady_clock;
