@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <utility>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -223,7 +224,7 @@ void Runtime::frame(float dt, const std::vector<InputEvent>& events) {
   if (!pendingLoad_.empty()) {
     std::string name = std::move(pendingLoad_);
     pendingLoad_.clear();
-    start(name);  // on failure the errors are logged once and the app stays where it is
+    loaded_ = start(name);  // on failure the errors are logged once and the app stays where it is
   }
 }
 
@@ -240,7 +241,10 @@ void Runtime::windowTurn(FrontEnd& fe) {
   }
 #endif
   if (rest > kFrameSeconds) idleTime_ += fe.waitForEvent(rest - kFrameSeconds);
-  const float dt = fe.waitFrame();
+  float dt = fe.waitFrame();
+  // The time a screen took to load is no animation time: the new screen's first frame (its
+  // fade-in's first step) is an ordinary one.
+  if (std::exchange(loaded_, false)) dt = std::min(dt, static_cast<float>(kFrameSeconds));
   windowEvents_.clear();
   fe.pollEvents(windowEvents_);
   frame(dt, windowEvents_);

@@ -139,6 +139,7 @@ class Runtime : public Navigator, public ScreenCapture, public FrameRequests {
   std::unique_ptr<Screen> screen_;
   std::string pendingLoad_;
   bool quitRequested_ = false;
+  bool loaded_ = false;  // the last frame ended with a screen load
   bool quit_ = false;
   double time_ = 0.0;
   uint64_t frameCount_ = 0;

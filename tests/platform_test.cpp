@@ -286,7 +286,8 @@ class FakeWindow : public FrontEnd {
     last_ = now;
   }
   bool capture(const std::string&) override { return true; }
-  float waitFrame() override { return 1.0f / 60.0f; }
+  float frameSeconds = 1.0f / 60.0f;  // what each waitFrame says the last frame took
+  float waitFrame() override { return frameSeconds; }
   bool drawChanged() const override { return changed_; }
   double waitForEvent(double seconds) override {
     sleeps.push_back(seconds);
@@ -412,6 +413,18 @@ TEST(WindowSleep, AComponentThatAsksForFramesKeepsTheWindowAwake) {
   EXPECT_EQ(rig.rt->restSeconds(), 0.0);
   rig.turns(1);
   EXPECT_EQ(rig.window.sleeps.size(), 1u);
+}
+
+TEST(WindowSleep, TheFrameAfterAScreenLoadIsAnOrdinaryOne) {
+  SleepRig rig(R"({"Name": "a", "Load": "Next"})");
+  rig.data.writeScreen("Next", R"({"objects": {"B": {"components": {"Probe": {"Name": "b"}}}}})");
+  rig.turns(2);  // the second frame loads Next
+  ASSERT_EQ(rig.rt->screen()->name, "Next");
+  rig.window.frameSeconds = 0.05f;  // the load took long
+  rig.turns(1);
+  EXPECT_EQ(*rig.rt->services().deltaTime, 1.0f / 60.0f);
+  rig.turns(1);  // later slow frames count as they were
+  EXPECT_EQ(*rig.rt->services().deltaTime, 0.05f);
 }
 
 TEST(WindowSleep, ALoadingAdEndsTheSleepWhenItHasLoaded) {
