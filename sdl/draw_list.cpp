@@ -55,9 +55,25 @@ SDL_Rect DrawListMaker::onTarget(const SDL_Rect& r) const { return whole_ ? r : 
 void DrawListMaker::addShape(const SDL_Rect& px, SDL_Color c, const Image& image) {
   const int radius = static_cast<int>(std::lround(std::min({image.radius, px.w / 2.0f, px.h / 2.0f})));
   const int shadow = static_cast<int>(std::lround(image.shadow));
-  if (shadow > 0)
-    addRounded({px.x, px.y + shadow, px.w, px.h}, radius, 2 * shadow, {0, 0, 0, static_cast<Uint8>(c.a * 46 / 255)});
+  if (shadow > 0) addShadow(px, shadow, radius, {0, 0, 0, static_cast<Uint8>(c.a * 46 / 255)});
   addRounded(px, radius, 1, c);
+}
+
+// A soft shadow `offset` pixels below the shape: the shape blurred with a Gaussian as wide as
+// the offset, in a mask that leaves room for the blur around it.
+void DrawListMaker::addShadow(const SDL_Rect& px, int offset, int radius, SDL_Color c) {
+  const int pad = 3 * offset;
+  const SDL_Rect dst{px.x - pad, px.y + offset - pad, px.w + 2 * pad, px.h + 2 * pad};
+  const SDL_Rect at = onTarget(dst);
+  if (at.w <= 0 || at.h <= 0) return;
+  const double scale = whole_ ? 1.0 : static_cast<double>(box_.w) / kRefW;
+  const int padAt = static_cast<int>(std::lround(pad * scale));
+  const int r = whole_ ? radius : static_cast<int>(std::lround(radius * scale));
+  if (auto* p = pictures_.shadowShape(at.w, at.h, padAt, r, static_cast<float>(offset * scale))) {
+    DrawCmd cmd{p->texture, nullptr, p->id, dst, c, 0, radius, offset};
+    cmd.shadow = true;
+    out_->cmds.push_back(cmd);
+  }
 }
 
 // A rounded rect of reference `radius` and `feather`, its mask made at the size it has on the

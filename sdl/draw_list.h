@@ -28,9 +28,10 @@ struct DrawCmd {
   SDL_Color color{};
   // What a picture or shape is made from, to make it again at another size (a window's frame
   // captured at reference size): the picture's number in the cache, or the shape's radius and
-  // feather in reference pixels.
+  // feather (a shadow's blur) in reference pixels.
   uint32_t picture = 0;
   int radius = -1, feather = 0;
+  bool shadow = false;
   bool operator==(const DrawCmd& o) const {
     return texture == o.texture && mask == o.mask && id == o.id && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w &&
            dst.h == o.dst.h && color.r == o.color.r && color.g == o.color.g && color.b == o.color.b &&
@@ -58,6 +59,7 @@ class DrawListMaker {
   void addFill(const SDL_Rect& r, SDL_Color c);
   void addShape(const SDL_Rect& px, SDL_Color c, const Image& image);
   void addRounded(const SDL_Rect& dst, int radius, int feather, SDL_Color c);
+  void addShadow(const SDL_Rect& px, int offset, int radius, SDL_Color c);
   // The size of a reference rect on the target.
   SDL_Rect onTarget(const SDL_Rect& r) const;
   void addText(const TextLabel& label, const Rect& rect);

@@ -79,23 +79,37 @@ uint32_t PictureCache::number(const std::string& path) {
 const PictureCache::Picture* PictureCache::roundedShape(int w, int h, int radius, int feather) {
   key_.assign("\x1fshape ");
   key_ += std::to_string(w) + 'x' + std::to_string(h) + ' ' + std::to_string(radius) + ' ' + std::to_string(feather);
+  const float f = static_cast<float>(std::max(1, feather));
+  return mask(w, h, 0, radius, [f](float d) { return std::clamp(0.5f - d / f, 0.0f, 1.0f); });
+}
+
+const PictureCache::Picture* PictureCache::shadowShape(int w, int h, int pad, int radius, float sigma) {
+  key_.assign("\x1fshadow ");
+  key_ += std::to_string(w) + 'x' + std::to_string(h) + ' ' + std::to_string(pad) + ' ' + std::to_string(radius) + ' ' +
+          std::to_string(sigma);
+  // A rect blurred with a Gaussian: half covered on its outline, fading over about 3 sigma.
+  const float k = 1.0f / (std::max(sigma, 0.5f) * std::sqrt(2.0f));
+  return mask(w, h, pad, radius, [k](float d) { return 0.5f * std::erfc(d * k); });
+}
+
+template <class Cover>
+const PictureCache::Picture* PictureCache::mask(int w, int h, int pad, int radius, Cover cover) {
   bool fresh = false;
   Picture& p = entry(fresh);
   if (!fresh) return p.failed ? nullptr : &p;
   p.failed = true;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
-  const float hx = w / 2.0f, hy = h / 2.0f, r = static_cast<float>(radius), f = static_cast<float>(std::max(1, feather));
+  const float hx = w / 2.0f - pad, hy = h / 2.0f - pad, r = static_cast<float>(radius);
   SDL_LockSurface(s);
   for (int y = 0; y < h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
     for (int x = 0; x < w; ++x) {
       // Signed distance from the pixel's centre to the outline (negative inside).
-      const float qx = std::fabs(x + 0.5f - hx) - (hx - r), qy = std::fabs(y + 0.5f - hy) - (hy - r);
+      const float qx = std::fabs(x + 0.5f - w / 2.0f) - (hx - r), qy = std::fabs(y + 0.5f - h / 2.0f) - (hy - r);
       const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
       const float d = outside + std::min(std::max(qx, qy), 0.0f) - r;
-      const float cover = std::clamp(0.5f - d / f, 0.0f, 1.0f);
-      row[x] = (static_cast<uint32_t>(std::lround(cover * 255.0f)) << 24) | 0x00FFFFFFu;
+      row[x] = (static_cast<uint32_t>(std::lround(cover(d) * 255.0f)) << 24) | 0x00FFFFFFu;
     }
   }
   SDL_UnlockSurface(s);

@@ -39,6 +39,9 @@ class PictureCache {
   // A rounded rectangle of w x h pixels, white, its edge blurred over `feather` pixels: drawn
   // once per size and tinted when copied, so the corners are the same at every size.
   const Picture* roundedShape(int w, int h, int radius, int feather);
+  // The shadow of a rounded rectangle: the rect (radius `radius`) inset by `pad` pixels in a
+  // w x h mask, white, its edge a Gaussian blur of `sigma` pixels that fades out within the pad.
+  const Picture* shadowShape(int w, int h, int pad, int radius, float sigma);
   // Ends a frame: beyond the budget, textures the frame did not ask for are released, least
   // recently drawn first.
   void endFrame();
@@ -51,6 +54,10 @@ class PictureCache {
   // The entry under key_, marked drawn in this frame; `fresh` when it has just been made.
   Picture& entry(bool& fresh);
   const Picture* keep(Picture& p, SDL_Texture* texture, int w, int h);
+  // A white mask of w x h pixels whose alpha is cover(signed distance to the rounded rect of
+  // radius r inset by `pad`), made once under key_.
+  template <class Cover>
+  const Picture* mask(int w, int h, int pad, int radius, Cover cover);
 
   SDL_Renderer* renderer_;
   std::string dataDir_;

@@ -103,8 +103,10 @@ bool SdlFrontEnd::capture(const std::string& path) {
   // its pictures and shapes made at that size.
   std::vector<DrawCmd> list = s.painter.shown();
   for (DrawCmd& c : list) {
-    const PictureCache::Picture* p = c.picture      ? s.pictures.picture(s.pictures.path(c.picture), c.dst.w, c.dst.h)
-                                     : c.radius >= 0 ? s.pictures.roundedShape(c.dst.w, c.dst.h, c.radius, c.feather)
+    const int w = c.dst.w, h = c.dst.h;
+    const PictureCache::Picture* p = c.picture  ? s.pictures.picture(s.pictures.path(c.picture), w, h)
+                                     : c.shadow ? s.pictures.shadowShape(w, h, 3 * c.feather, c.radius, static_cast<float>(c.feather))
+                                     : c.radius >= 0 ? s.pictures.roundedShape(w, h, c.radius, c.feather)
                                                      : nullptr;
     if (p) {
       c.texture = p->texture;

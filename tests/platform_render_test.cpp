@@ -212,6 +212,24 @@ TEST(FontCoverage, EveryInterfaceLanguageIsDrawnWithoutMissingGlyphs) {
   EXPECT_EQ(missing, "U+E000 '\uE000'");
 }
 
+// A camera on `screen` that clears to `background`.
+void addCamera(Screen& screen, const Color& background) {
+  auto cam = std::make_unique<Object>();
+  cam->id = "Camera";
+  cam->camera = Camera{};
+  cam->camera->background = background;
+  screen.addObject(std::move(cam));
+}
+
+// An object of `rect` with an image, white unless its caller colours it.
+Object* addImage(Screen& screen, const std::string& id, const Rect& rect) {
+  auto o = std::make_unique<Object>();
+  o->id = id;
+  o->rect = rect;
+  o->image = Image{};
+  return screen.addObject(std::move(o));
+}
+
 // A headless screen with a camera and a few labels in several scripts.
 struct TestScreen {
   Screen screen;
@@ -261,20 +279,9 @@ TEST(SdlFrontEnd, AnUnchangedFrameRasterisesNothing) {
 TEST(SdlFrontEnd, RoundedShapesKeepOneRadiusAndCaptionsKeepClearOfTheEnds) {
   SdlFrontEnd fe;
   Screen screen;
-  auto cam = std::make_unique<Object>();
-  cam->id = "Camera";
-  cam->camera = Camera{};
-  cam->camera->background = {0.0f, 0.0f, 0.0f, 1.0f};
-  screen.addObject(std::move(cam));
+  addCamera(screen, {0.0f, 0.0f, 0.0f, 1.0f});
   const Rect rects[] = {{100, 100, 800, 120}, {100, 400, 200, 600}, {500, 400, 300, 300}};
-  for (const Rect& r : rects) {
-    auto o = std::make_unique<Object>();
-    o->id = "Shape" + std::to_string(static_cast<int>(r.y + r.x));
-    o->rect = r;
-    o->image = Image{};
-    o->image->radius = 40.0f;
-    screen.addObject(std::move(o));
-  }
+  for (const Rect& r : rects) addImage(screen, "Shape" + std::to_string(static_cast<int>(r.y + r.x)), r)->image->radius = 40.0f;
   auto pill = std::make_unique<Object>();
   pill->id = "Pill";
   pill->rect = {100, 1200, 700, 140};
@@ -312,6 +319,27 @@ TEST(SdlFrontEnd, RoundedShapesKeepOneRadiusAndCaptionsKeepClearOfTheEnds) {
       inked = inked || text;
     }
   EXPECT_TRUE(inked);
+}
+
+// A shape's shadow fades out softly below it, with no hard edge.
+TEST(SdlFrontEnd, ShadowsFadeOutWithoutAnEdge) {
+  SdlFrontEnd fe;
+  Screen screen;
+  addCamera(screen, {1.0f, 1.0f, 1.0f, 1.0f});
+  Image& shape = *addImage(screen, "Shape", {100, 100, 400, 200})->image;
+  shape.radius = 40.0f;
+  shape.shadow = 6.0f;
+  fe.draw(screen, {});
+  // Down the middle of the shape, from its bottom edge: how dark the shadow is.
+  std::vector<int> dark;
+  for (int y = 300; y < 340; ++y) dark.push_back(255 - static_cast<int>(fe.pixel(300, y) >> 16));
+  EXPECT_GT(dark.front(), 10);
+  EXPECT_GT(dark[12], 0) << "the shadow reaches past its offset";
+  EXPECT_EQ(dark.back(), 0);
+  for (size_t i = 1; i < dark.size(); ++i) {
+    EXPECT_LE(dark[i], dark[i - 1]) << "at " << 300 + i;
+    EXPECT_LE(dark[i - 1] - dark[i], 5) << "an edge at " << 300 + i;
+  }
 }
 
 TEST(SdlFrontEnd, CaptureWritesAPngOrReportsFailure) {
@@ -410,19 +438,8 @@ TEST(SdlFrontEnd, PicturesAreFoundInTheDataFolder) {
   SdlFrontEnd fe(options);
   auto screenOf = [](const Color& background, std::vector<std::pair<std::string, Rect>> pictures) {
     auto screen = std::make_unique<Screen>();
-    auto cam = std::make_unique<Object>();
-    cam->id = "Camera";
-    cam->camera = Camera{};
-    cam->camera->background = background;
-    screen->addObject(std::move(cam));
-    for (auto& [file, rect] : pictures) {
-      auto o = std::make_unique<Object>();
-      o->id = file;
-      o->rect = rect;
-      o->image = Image{};
-      o->image->picture = file;
-      screen->addObject(std::move(o));
-    }
+    addCamera(*screen, background);
+    for (auto& [file, rect] : pictures) addImage(*screen, file, rect)->image->picture = file;
     return screen;
   };
   // A blue frame written as a PNG into the data folder, then drawn as a picture.
