@@ -20,8 +20,9 @@ enum class HanFace { SC, JP, KR };
 inline constexpr double kFrameSeconds = 1.0 / 60.0;
 
 struct InputEvent {
-  enum class Type { PointerDown, PointerMove, PointerUp, Back, Secondary, Quit } type;
+  enum class Type { PointerDown, PointerMove, PointerUp, Wheel, Back, Secondary, Quit } type;
   float x = 0.0f, y = 0.0f;  // reference-resolution pixels (1080x1920, y down)
+  float wheel = 0.0f;        // Wheel: notches turned, positive away from the user
 };
 
 class FrontEnd {

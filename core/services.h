@@ -82,6 +82,18 @@ class InterstitialAdService {
   virtual void unsubscribe(Handle ad, Event event, int token) = 0;
 };
 
+struct TextLabel;
+class Object;
+
+// Text heights as the front end lays the text out, for layout that follows its texts.
+class TextHeights {
+ public:
+  virtual ~TextHeights() = default;
+  // The height of a label's lines in a box `width` reference pixels wide and as tall as they
+  // need (so at the label's largest size).
+  virtual float textHeight(const TextLabel& label, float width) = 0;
+};
+
 // What the current frame's input looks like to components that poll it.
 struct InputState {
   bool backDown = false;       // the Back key (Escape, key code 27) went down this frame
@@ -90,6 +102,7 @@ struct InputState {
   bool primaryUp = false;      // released this frame
   bool secondaryDown = false;  // secondary (right) mouse button went down this frame
   float pointerX = 0.0f, pointerY = 0.0f;  // reference-resolution pixels
+  const Object* pressed = nullptr;  // what the primary button went down on, until it is released
 };
 
 // Screen changes and quitting; both take effect at the end of the frame.
@@ -134,6 +147,7 @@ struct Services {
   UrlOpener* url = nullptr;
   ScreenCapture* capture = nullptr;
   ArabicShaper* shaper = nullptr;
+  TextHeights* textHeights = nullptr;  // null: layout keeps the configured heights
   InterstitialAdService* ads = nullptr;
   Navigator* navigator = nullptr;
   TimedWaits* waits = nullptr;
@@ -143,8 +157,6 @@ struct Services {
   const float* deltaTime = nullptr;  // seconds of the last frame, single precision
   std::string dataDir;               // where screens/, content/ and assets/ live
 };
-
-struct TextLabel;
 
 // Shows a logical-order Arabic text on a label in its display form, shaped once, as the app
 // asks for it everywhere: no diacritic marks, Western digits. Without a shaper the label keeps

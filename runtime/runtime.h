@@ -27,6 +27,7 @@ struct RuntimeOptions {
   // Makes the front end on first need (headless runs draw only to capture); may be empty.
   std::function<std::unique_ptr<FrontEnd>()> frontEndFactory;
   ArabicShaper* shaper = nullptr;     // not owned
+  TextHeights* textHeights = nullptr;  // not owned; null = layout keeps the configured heights
   UrlOpener* url = nullptr;           // not owned; null = addresses are only recorded
   DeviceLanguage* deviceLanguage = nullptr;  // not owned; null = fixed English (10)
   // The face for Han text, asked before each draw (the app knows its languages); empty = SC.
@@ -145,6 +146,7 @@ class Runtime : public Navigator, public ScreenCapture, public FrameRequests {
   uint64_t frameCount_ = 0;
   Object* pressed_ = nullptr;   // element the primary button went down on
   bool adClosePressed_ = false;
+  std::string adStorePressed_;  // the store page under the press on the ad, if any
   std::vector<std::pair<Object*, Directed>> directed_;
   std::vector<InputEvent> windowEvents_;
   std::set<std::string> logged_;

@@ -39,7 +39,10 @@ void DrawListMaker::make(Screen& screen, const std::vector<const Object*>& overl
     const Object& o = *owned;
     if (!o.activeInHierarchy()) continue;
     // The same rect the runtime hit-tests: world objects move with the camera.
+    const size_t first = out.cmds.size();
     addObject(o, screen.drawRect(o, cam));
+    if (const auto clip = screen.clipRect(o, cam))
+      for (size_t i = first; i < out.cmds.size(); ++i) out.cmds[i].clip = toPixels(*clip);
   }
   for (const Object* o : overlay) addObject(*o, o->screenRect());
   out_ = nullptr;

@@ -9,7 +9,7 @@
 
 #include "core/geometry.h"
 #include "core/object.h"
-#include "sdl/label_layout.h"
+#include "text/label_layout.h"
 #include "sdl/text_renderer.h"
 
 namespace ct {
@@ -32,10 +32,11 @@ struct DrawCmd {
   uint32_t picture = 0;
   int radius = -1, feather = 0;
   bool shadow = false;
+  SDL_Rect clip{0, 0, -1, -1};  // reference pixels the step is cut to (a scrolling list); w < 0: none
   bool operator==(const DrawCmd& o) const {
     return texture == o.texture && mask == o.mask && id == o.id && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w &&
            dst.h == o.dst.h && color.r == o.color.r && color.g == o.color.g && color.b == o.color.b &&
-           color.a == o.color.a;
+           color.a == o.color.a && SDL_RectEquals(&clip, &o.clip);
   }
 };
 

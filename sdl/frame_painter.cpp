@@ -124,17 +124,29 @@ void FramePainter::render(const std::vector<DrawCmd>& list, SDL_Color clear, con
     SDL_RenderSetClipRect(renderer_, &box);
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_Rect cut = box, lastCut{0, 0, -1, -1};  // where the steps may draw: the box, or a list in it
   for (size_t i = begin; i < std::min(end, list.size()); ++i) {
     const DrawCmd& c = list[i];
     const SDL_Rect dst = whole ? c.dst : placeInBox(c.dst, box);
     if (!whole && (dst.w <= 0 || dst.h <= 0)) continue;  // scaled to nothing
+    if (!SDL_RectEquals(&c.clip, &lastCut)) {
+      lastCut = c.clip;
+      cut = box;
+      if (c.clip.w >= 0) {
+        const SDL_Rect placed = whole ? c.clip : placeInBox(c.clip, box);
+        if (!SDL_IntersectRect(&placed, &box, &cut)) cut = {box.x, box.y, 0, 0};
+      }
+      SDL_RenderSetClipRect(renderer_, whole && c.clip.w < 0 ? nullptr : &cut);
+    }
     if (c.mask) {
       SDL_RenderFlush(renderer_);  // what came before lands on the surface first
+      SDL_SetClipRect(surface_, &cut);
       blendTextMask(surface_, *c.mask, c.dst.x, c.dst.y);
+      SDL_SetClipRect(surface_, nullptr);
     } else if (!c.texture) {
       if (direct && c.color.a < 255) {
         SDL_RenderFlush(renderer_);
-        if (blendFill(direct, dst, box, c.color)) continue;
+        if (blendFill(direct, dst, cut, c.color)) continue;
       }
       // Opaque, blending gives the colour itself: the plain fill is the fast one.
       if (!whole) SDL_SetRenderDrawBlendMode(renderer_, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -146,7 +158,7 @@ void FramePainter::render(const std::vector<DrawCmd>& list, SDL_Color clear, con
       SDL_RenderCopy(renderer_, c.texture, nullptr, &dst);
     }
   }
-  if (!whole) SDL_RenderSetClipRect(renderer_, nullptr);
+  if (!whole || lastCut.w >= 0) SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 // The last draw list to the frame surface, or to the window and shown. `same` is how many

@@ -45,6 +45,11 @@ bool translateEvent(const SDL_Event& e, int windowW, int windowH, std::vector<In
       if (e.motion.which != SDL_TOUCH_MOUSEID)
         push(InputEvent::Type::PointerMove, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
       break;
+    case SDL_MOUSEWHEEL:
+      push(InputEvent::Type::Wheel, static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY));
+      // Away from the user is positive, whichever way the system has the wheel turn.
+      out.back().wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
+      break;
     case SDL_FINGERDOWN: pushFinger(InputEvent::Type::PointerDown, e.tfinger); break;
     case SDL_FINGERMOTION: pushFinger(InputEvent::Type::PointerMove, e.tfinger); break;
     case SDL_FINGERUP: pushFinger(InputEvent::Type::PointerUp, e.tfinger); break;

@@ -87,7 +87,7 @@ bool noGpu() {
 
 SDL_Surface* loadWindowIcon(const std::string& dataDir) {
   const std::string assets = (dataDir.empty() ? std::string(".") : dataDir) + "/assets/";
-  if (SDL_Surface* png = IMG_Load((assets + "icon.png").c_str())) return png;
+  if (SDL_Surface* png = IMG_Load((assets + "icon/128.png").c_str())) return png;
   SDL_RWops* rw = SDL_RWFromFile((assets + "logo.svg").c_str(), "rb");
   if (!rw) return nullptr;
   constexpr int kIconSize = 128;

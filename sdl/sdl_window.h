@@ -10,8 +10,8 @@ namespace ct {
 
 struct SdlFrontEndOptions;
 
-// The window's icon from the data folder: assets/icon.png, else assets/logo.svg rasterised at
-// 128x128; null when neither loads. The caller frees it.
+// The window's icon from the data folder: assets/icon/128.png, else assets/logo.svg rasterised
+// at 128x128; null when neither loads. The caller frees it.
 SDL_Surface* loadWindowIcon(const std::string& dataDir);
 
 class SdlWindow {

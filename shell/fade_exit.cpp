@@ -1,11 +1,13 @@
 #include "shell/fade_exit.h"
 
+#include "core/assert.h"
 #include "shell/fade.h"
 
 namespace ct {
 
 void FadeExit::awake() {
   _image = image();
+  CT_ASSERT(_image && "give the overlay object an image: the class checks refuse the screen otherwise");
   _image->enabled = true;
 }
 

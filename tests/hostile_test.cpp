@@ -102,13 +102,17 @@ std::string screen(const std::string& objects, const std::string& extends = "") 
 
 TEST(HostileFiles, EachGivesItsLineAndExitStatus) {
   struct Case {
-    const char* name;
+    std::string name;
     std::function<void(DataCopy&)> prepare;
     std::string args;    // "--check", or a scenario to run headless
     int status;
     std::string line;    // the line expected exactly once in the output
   };
   const std::string check = "--check";
+  auto badCell = [&](std::string file, std::string pointer, const std::string& path) {
+    return Case{"a number for a text in " + file, [=](DataCopy& d) { d.patch(file, pointer, 7); }, check, 1,
+                file + ": " + path + ": expected a string"};
+  };
   const std::string deep = nested("[", "]", 100000);
   const Case cases[] = {
       {"screen nested 100,000 levels",
@@ -162,13 +166,15 @@ TEST(HostileFiles, EachGivesItsLineAndExitStatus) {
       {"first question index past the limit",
        [](DataCopy& d) { d.patch("content/test1.json", "/params/firstQuestionIndex", 25); }, check, 1,
        "content/test1.json: params.firstQuestionIndex: expected a whole number below questionLimit (20)"},
+      {"unknown answer mark", [](DataCopy& d) { d.patch("screens/Test5.json", "/vars/answer/3", "x"); }, check, 1,
+       "screens/Test5.json: object 'Test': Test5.Answer[3]: unknown answer mark 'x' (Test5 takes \"+\", \"-\", \"?\")"},
       {"misspelt key in params", [](DataCopy& d) { d.patch("content/test13.json", "/params/colours", nlohmann::json::array()); },
        check, 1, "content/test13.json: params: unknown key 'colours'"},
       {"content type error named by its path",
        [](DataCopy& d) { d.patch("content/test5.json", "/questions/German/3", 7); }, check, 1,
        "content/test5.json: questions.German[3]: expected a string"},
       {"integer beyond 32 bits in a screen",
-       [](DataCopy& d) { d.patch("screens/MenuScreen.json", "/objects/Canvas/children/MyGame/children/MyGameCard/children/MyGameContent/children/MyGameLink/components/MyGameScript/maxInt", 4294967301); },
+       [](DataCopy& d) { d.patch("screens/MenuScreen.json", "/objects/Canvas/children/Promotions/children/MyGame/children/MyGameCard/children/MyGameContent/children/MyGameLink/components/MyGameScript/maxInt", 4294967301); },
        check, 1, "MyGameScript.maxInt: expected an integer within 32 bits"},
       {"fade speed beyond a float",
        [](DataCopy& d) {
@@ -191,6 +197,12 @@ TEST(HostileFiles, EachGivesItsLineAndExitStatus) {
       {"picture that is no image",
        [](DataCopy& d) { d.write("screens/Demo.json", screen(R"("P": {"image": {"picture": "content/test1.json"}})")); },
        check, 1, "content/test1.json: cannot be decoded as a picture"},
+      // One bad cell of a table that many screens read: the table's line, once.
+      badCell("content/ui_text_table.json", "/rows/3/Danish", "rows[3].Danish"),
+      badCell("content/strings/interface.json", "/Back/German", "Back.German"),
+      badCell("content/language_names.json", "/German", "German"),
+      badCell("content/strings/test_titles.json", "/Pilot Test/Greek", "\"Pilot Test\".Greek"),
+      badCell("content/other_apps.json", "/titles/German/2", "titles.German[2]"),
       {"app.json nested deep", [&](DataCopy& d) { d.write("screens/app.json", deep); }, "--headless --script /dev/null", 2,
        "screens/app.json:1:65: nested deeper than 64 levels"},
   };
@@ -208,6 +220,7 @@ TEST(HostileFiles, EachGivesItsLineAndExitStatus) {
     const BinaryRun r = runs[i].get();
     EXPECT_EQ(r.status, cases[i].status) << r.output.substr(0, 2000);
     EXPECT_EQ(occurrences(r.output, cases[i].line), 1u) << r.output.substr(0, 2000);
+    EXPECT_EQ(occurrences(r.output, "\n"), 1u) << r.output.substr(0, 2000);
   }
 }
 

@@ -178,7 +178,7 @@ struct CoreRig {
   TempData data;
   std::unique_ptr<Runtime> rt;
   CoreRig() {
-    registry.add<Probe>("Probe");
+    CT_ADD_CLASS(registry, Probe);
     journal.clear();
   }
   Runtime& runtime() {
@@ -200,6 +200,19 @@ struct CoreRig {
     return rc;
   }
 };
+
+// A second registration would silently replace the first: it stops the program, naming what.
+TEST(ClassRegistryDeathTest, WhatIsRegisteredTwiceStopsTheProgramWithTheRemedy) {
+  ClassRegistry registry;
+  CT_ADD_CLASS(registry, Probe);
+  EXPECT_DEATH(CT_ADD_CLASS(registry, Probe), "each class name is registered once.*\\(Probe\\)");
+  EXPECT_DEATH(registry.add<Probe>("Twice", [] { return std::make_unique<Probe>(); },
+                                   [](Binder<Probe>& b) { b.field("Name", &Probe::Name).field("Name", &Probe::Load); }),
+               "each field of a class is bound once.*\\(Twice.Name\\)");
+  EXPECT_DEATH(registry.add<Probe>("Twice", [] { return std::make_unique<Probe>(); },
+                                   [](Binder<Probe>& b) { b.op("Press", &Probe::Press).op("Press", &Probe::Leave); }),
+               "each operation of a class is bound once.*\\(Twice.Press\\)");
+}
 
 TEST(Lifecycle, HooksRunInOrderAndLoadsTakeEffectAtTheEndOfTheFrame) {
   CoreRig rig;
@@ -677,6 +690,19 @@ TEST(DataFolder, ProblemLinesNameTheFolder) {
       {"", "screens/app.json: x", "screens/app.json: x"},
   };
   for (const Case& c : cases) EXPECT_EQ(inDataFolder(c.dir, c.problem), c.shown) << c.problem;
+}
+
+// The depth is counted over the raw text before it is parsed: brackets in a string are text,
+// after an escaped quote too, and an escaped backslash does not keep its string open.
+TEST(Json, TheDepthCapCountsOnlyBracketsOutsideStrings) {
+  const std::string open(kMaxJsonDepth + 10, '['), closed(kMaxJsonDepth + 10, ']');
+  EXPECT_EQ(parseJsonText(R"({"a": "\")" + open + R"("})", "x.json")["a"], "\"" + open);
+  try {
+    parseJsonText(R"(["\\", )" + open + closed + "]", "x.json");
+    FAIL() << "an escaped backslash kept the string open";
+  } catch (const JsonFileError& e) {
+    EXPECT_NE(std::string(e.what()).find("nested deeper than 64 levels"), std::string::npos) << e.what();
+  }
 }
 
 TEST(Json, ParseErrorsGiveLineAndColumn) {

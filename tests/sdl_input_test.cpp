@@ -115,5 +115,24 @@ TEST(SdlInput, EventsBecomeTheAppsInput) {
   }
 }
 
+// The wheel at the pointer, in notches away from the user, whichever way the system turns it.
+TEST(SdlInput, TheWheelScrollsAtThePointer) {
+  for (const auto& [direction, notches] : {std::pair{SDL_MOUSEWHEEL_NORMAL, 1.5f}, std::pair{SDL_MOUSEWHEEL_FLIPPED, -1.5f}}) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.preciseY = 1.5f;
+    e.wheel.direction = direction;
+    e.wheel.mouseX = 225;
+    e.wheel.mouseY = 400;
+    std::vector<InputEvent> out;
+    EXPECT_FALSE(translateEvent(e, 450, 800, out));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].type, Type::Wheel);
+    EXPECT_NEAR(out[0].x, 540, 1e-3);
+    EXPECT_NEAR(out[0].y, 960, 1e-3);
+    EXPECT_EQ(out[0].wheel, notches);
+  }
+}
+
 }  // namespace
 }  // namespace ct
