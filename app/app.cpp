@@ -157,24 +157,15 @@ int runScenario(const ClassRegistry& registry, RuntimeOptions opt, SdlFrontEndOp
   return runner.run(script);
 }
 
-int runWindow(const ClassRegistry& registry, RuntimeOptions opt, SdlFrontEndOptions feOptions) {
-  feOptions.headless = false;
-  std::unique_ptr<SdlFrontEnd> fe;
-  try {
-    fe = std::make_unique<SdlFrontEnd>(feOptions);
-  } catch (const std::exception& e) {
-    std::cerr << "careertests: cannot open a window (" << e.what()
-              << "); run a scenario headless instead: careertests --headless --script FILE\n";
-    return 2;
-  }
+int runWindow(const ClassRegistry& registry, RuntimeOptions opt, SdlFrontEnd& fe) {
   SdlUrlOpener url;
   SdlDeviceLanguage device;
-  opt.frontEnd = fe.get();
+  opt.frontEnd = &fe;
   opt.url = &url;
   opt.deviceLanguage = &device;
   Runtime rt(registry, opt);
   if (!rt.start(opt.config.firstScreen)) return 2;
-  while (!rt.quitting()) rt.windowTurn(*fe);
+  while (!rt.quitting()) rt.windowTurn(fe);
   return 0;
 }
 
@@ -187,6 +178,28 @@ int run(const CommandLine& cmd, const ClassRegistry& registry, const std::string
   if (!problems.empty()) return 2;
   if (const std::string fonts = missingFontsNotice(); !fonts.empty()) std::cerr << fonts << "\n";
   if (!cmd.screen.empty()) opt.config.firstScreen = cmd.screen;
+
+  SdlFrontEndOptions feOptions;
+  feOptions.dataDir = dir;
+  feOptions.windowWidth = opt.config.windowWidth;
+  feOptions.windowHeight = opt.config.windowHeight;
+  feOptions.title = "Career Tests";
+  // The window opens before the settings are read: without a display the app says so and
+  // leaves the settings file as it was.
+  std::unique_ptr<SdlFrontEnd> fe;
+  if (!cmd.headless) {
+    feOptions.headless = false;
+    try {
+      fe = std::make_unique<SdlFrontEnd>(feOptions);
+    } catch (const NoDisplayError& e) {
+      std::cerr << "careertests: " << e.what() << "; without one run a scenario: careertests --headless --script FILE\n";
+      return 1;
+    } catch (const std::exception& e) {
+      std::cerr << "careertests: cannot open a window (" << e.what()
+                << "); run a scenario headless instead: careertests --headless --script FILE\n";
+      return 2;
+    }
+  }
 
   // Scenario runs start from an empty store in a temporary file unless one is named.
   std::string settingsPath = cmd.settings, tempSettings;
@@ -211,13 +224,8 @@ int run(const CommandLine& cmd, const ClassRegistry& registry, const std::string
   LabelHeights heights(opt.hanFace);
   opt.textHeights = &heights;
   opt.houseAdContent = houseAdContent;
-  SdlFrontEndOptions feOptions;
-  feOptions.dataDir = dir;
-  feOptions.windowWidth = opt.config.windowWidth;
-  feOptions.windowHeight = opt.config.windowHeight;
-  feOptions.title = "Career Tests";
 
-  const int rc = cmd.headless ? runScenario(registry, opt, feOptions, cmd.script) : runWindow(registry, opt, feOptions);
+  const int rc = cmd.headless ? runScenario(registry, opt, feOptions, cmd.script) : runWindow(registry, opt, *fe);
   if (!tempSettings.empty()) {
     std::error_code ec;
     fs::remove(tempSettings, ec);

@@ -57,6 +57,10 @@ class Component {
   SettingsStore& settings() const { return *services_->settings; }
   float deltaTime() const { return *services_->deltaTime; }
   void log(const std::string& line) const { services_->log->write(line); }
+  // The next frame comes without the window sleeping first (FrameRequests).
+  void requestFrame() const {
+    if (services_->frames) services_->frames->requestFrame();
+  }
 
   // A timed routine: `then` runs on the main thread in a later frame, once `seconds` of frame
   // time have passed. The wait ends with the screen, as the component does.

@@ -42,7 +42,8 @@ class DeviceLanguage {
 class UrlOpener {
  public:
   virtual ~UrlOpener() = default;
-  virtual void open(const std::string& url) = 0;
+  // Whether the address went to something that opens it; a failure is reported by the opener.
+  virtual bool open(const std::string& url) = 0;
 };
 
 // Draws the current frame to a PNG file; failures are logged by the implementation.
@@ -126,6 +127,16 @@ struct AppConfig {
   int windowWidth = 450, windowHeight = 800;
 };
 
+// The window sleeps after a frame in which nothing happened (no input, screen load, wait
+// resumed, ad loaded, setting written or draw that moved): the next frame would be the same. A
+// component whose state goes on changing by itself asks for the next frame instead.
+class FrameRequests {
+ public:
+  virtual ~FrameRequests() = default;
+  // The frame after this one comes without a sleep.
+  virtual void requestFrame() = 0;
+};
+
 class TimedWaits;
 
 struct Services {
@@ -140,6 +151,7 @@ struct Services {
   InterstitialAdService* ads = nullptr;
   Navigator* navigator = nullptr;
   TimedWaits* waits = nullptr;
+  FrameRequests* frames = nullptr;
   const InputState* input = nullptr;
   const AppConfig* config = nullptr;
   const float* deltaTime = nullptr;  // seconds of the last frame, single precision

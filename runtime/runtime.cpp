@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <iostream>
+#include <utility>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "data/data_folder.h"
 
@@ -25,6 +29,7 @@ Runtime::Runtime(const ClassRegistry& registry, RuntimeOptions options)
   services_.ads = &ads_;
   services_.navigator = this;
   services_.waits = &waits_;
+  services_.frames = this;
   services_.input = &input_;
   services_.config = &options_.config;
   services_.deltaTime = &deltaTime_;
@@ -230,8 +235,10 @@ void Runtime::frame(float dt, const std::vector<InputEvent>& events) {
     if (comps[i]->object().activeInHierarchy()) comps[i]->lateUpdate();
   if (options_.drawEveryFrame) draw();
   quiet_ = !input && !adLoaded && !resumed && draws_ > 0 && !drawMoved_ &&
-           settings_.changes == settingsChangesSeen_ && pendingLoad_.empty() && !quitRequested_;
+           settings_.changes == settingsChangesSeen_ && frameRequests_ == frameRequestsSeen_ &&
+           pendingLoad_.empty() && !quitRequested_;
   settingsChangesSeen_ = settings_.changes;
+  frameRequestsSeen_ = frameRequests_;
 
   if (quitRequested_) {
     quit_ = true;
@@ -240,22 +247,35 @@ void Runtime::frame(float dt, const std::vector<InputEvent>& events) {
   if (!pendingLoad_.empty()) {
     std::string name = std::move(pendingLoad_);
     pendingLoad_.clear();
-    start(name);  // on failure the errors are logged once and the app stays where it is
+    loaded_ = start(name);  // on failure the errors are logged once and the app stays where it is
   }
 }
 
 void Runtime::windowTurn(FrontEnd& fe) {
   // The frame after the sleep takes one frame's time of its own.
   const double rest = restSeconds();
+#if defined(__GLIBC__)
+  // Before a long sleep, the memory that screens and caches gave up goes back to the system (the
+  // allocator gives back by itself only what lies at the top of its heap); now and then, not at
+  // every sleep between two mouse moves.
+  if (rest > 1.0 && time_ - trimmedAt_ > 10.0) {
+    malloc_trim(0);
+    trimmedAt_ = time_;
+  }
+#endif
   if (rest > kFrameSeconds) idleTime_ += fe.waitForEvent(rest - kFrameSeconds);
-  const float dt = fe.waitFrame();
+  float dt = fe.waitFrame();
+  // The time a screen took to load is no animation time: the new screen's first frame (its
+  // fade-in's first step) is an ordinary one.
+  if (std::exchange(loaded_, false)) dt = std::min(dt, static_cast<float>(kFrameSeconds));
   windowEvents_.clear();
   fe.pollEvents(windowEvents_);
   frame(dt, windowEvents_);
 }
 
 double Runtime::restSeconds() const {
-  if (!quiet_ || !directed_.empty()) return 0.0;  // a queued tap is input for the next frame
+  // A queued tap is input for the next frame; a frame may be asked for between frames too.
+  if (!quiet_ || !directed_.empty() || frameRequests_ != frameRequestsSeen_) return 0.0;
   return std::max(0.0, std::min(waits_.nextDue() - time_, ads_.nextDue()));
 }
 

@@ -92,6 +92,7 @@ void ScrollColumn::lateUpdate() {
   const float clamped = std::clamp(offset, 0.0f, range_);
   if (clamped != offset) velocity_ = 0.0f;  // a glide stops at either end
   offset = clamped;
+  if (!dragging_ && velocity_ != 0.0f) requestFrame();  // a glide goes on by itself
 
   float y = padding - offset;
   for (Object* child : object().children) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/screen.h"
+#include "sdl/letterbox.h"
 #include "sdl/pictures.h"
 
 namespace ct {
@@ -22,8 +23,11 @@ SDL_Rect toPixels(const Rect& r) {
 
 }  // namespace
 
-void DrawListMaker::make(Screen& screen, const std::vector<const Object*>& overlay, DrawList& out) {
+void DrawListMaker::make(Screen& screen, const std::vector<const Object*>& overlay, const SDL_Rect& box,
+                         DrawList& out) {
   out_ = &out;
+  box_ = box;
+  whole_ = wholeFrame(box);
   out.cmds.clear();
   out.exact.clear();
   Object* cam = screen.mainCamera();
@@ -49,15 +53,45 @@ void DrawListMaker::addFill(const SDL_Rect& r, SDL_Color c) {
   out_->cmds.push_back({nullptr, nullptr, 0, r, c});
 }
 
+SDL_Rect DrawListMaker::onTarget(const SDL_Rect& r) const { return whole_ ? r : placeInBox(r, box_); }
+
 void DrawListMaker::addShape(const SDL_Rect& px, SDL_Color c, const Image& image) {
   const int radius = static_cast<int>(std::lround(std::min({image.radius, px.w / 2.0f, px.h / 2.0f})));
   const int shadow = static_cast<int>(std::lround(image.shadow));
-  if (shadow > 0) {
-    if (auto* p = pictures_.roundedShape(px.w, px.h, radius, 2 * shadow))
-      out_->cmds.push_back({p->texture, nullptr, p->id, {px.x, px.y + shadow, px.w, px.h},
-                            {0, 0, 0, static_cast<Uint8>(c.a * 46 / 255)}});
+  if (shadow > 0) addShadow(px, shadow, radius, {0, 0, 0, static_cast<Uint8>(c.a * 46 / 255)});
+  addRounded(px, radius, 1, c);
+}
+
+// A soft shadow `offset` pixels below the shape: the shape blurred with a Gaussian as wide as
+// the offset, in a mask that leaves room for the blur around it.
+void DrawListMaker::addShadow(const SDL_Rect& px, int offset, int radius, SDL_Color c) {
+  const int pad = 3 * offset;
+  const SDL_Rect dst{px.x - pad, px.y + offset - pad, px.w + 2 * pad, px.h + 2 * pad};
+  const SDL_Rect at = onTarget(dst);
+  if (at.w <= 0 || at.h <= 0) return;
+  const double scale = whole_ ? 1.0 : static_cast<double>(box_.w) / kRefW;
+  const int padAt = static_cast<int>(std::lround(pad * scale));
+  const int r = whole_ ? radius : static_cast<int>(std::lround(radius * scale));
+  if (auto* p = pictures_.shadowShape(at.w, at.h, padAt, r, static_cast<float>(offset * scale))) {
+    DrawCmd cmd{p->texture, nullptr, p->id, dst, c, 0, radius, offset};
+    cmd.shadow = true;
+    out_->cmds.push_back(cmd);
   }
-  if (auto* p = pictures_.roundedShape(px.w, px.h, radius, 1)) out_->cmds.push_back({p->texture, nullptr, p->id, px, c});
+}
+
+// A rounded rect of reference `radius` and `feather`, its mask made at the size it has on the
+// target, corners and blur scaled with it (an edge of one pixel stays one pixel).
+void DrawListMaker::addRounded(const SDL_Rect& dst, int radius, int feather, SDL_Color c) {
+  const SDL_Rect at = onTarget(dst);
+  if (at.w <= 0 || at.h <= 0) return;
+  int r = radius, f = feather;
+  if (!whole_) {
+    const double scale = static_cast<double>(box_.w) / kRefW;
+    r = static_cast<int>(std::lround(std::min({radius * scale, at.w / 2.0, at.h / 2.0})));
+    f = std::max(1, static_cast<int>(std::lround(feather * scale)));
+  }
+  if (auto* p = pictures_.roundedShape(at.w, at.h, r, f))
+    out_->cmds.push_back({p->texture, nullptr, p->id, dst, c, 0, radius, feather});
 }
 
 // What the frame is drawn from, exactly, beside the steps it makes.
@@ -72,7 +106,10 @@ void DrawListMaker::addObject(const Object& o, const Rect& r) {
     const SDL_Color c = to8(o.image->color);
     if (c.a > 0 && px.w > 0 && px.h > 0) {
       if (!o.image->picture.empty()) {
-        if (auto* p = pictures_.picture(o.image->picture, px.w, px.h)) out_->cmds.push_back({p->texture, nullptr, p->id, px, c});
+        const SDL_Rect at = onTarget(px);
+        if (at.w > 0 && at.h > 0)
+          if (auto* p = pictures_.picture(o.image->picture, at.w, at.h))
+            out_->cmds.push_back({p->texture, nullptr, p->id, px, c, pictures_.number(o.image->picture)});
       } else if (o.image->radius > 0.0f || o.image->shadow > 0.0f) {
         addShape(px, c, *o.image);
       } else {

@@ -12,7 +12,7 @@ class FramePacer {
   float waitFrame();
   // Sleeps until an event is queued, `seconds` at most (blocking on the driver's event source
   // where it has one, else looking once a frame's time); returns the seconds slept, which the
-  // next waitFrame() does not count again.
+  // next waitFrame() does not count again. After an event the next waitFrame() returns at once.
   double waitForEvent(double seconds, bool blocking);
 
  private:

@@ -81,6 +81,13 @@ FramePainter::~FramePainter() {
   if (still_) SDL_FreeSurface(still_);
 }
 
+SDL_Rect FramePainter::frameBox() const {
+  if (!window_) return {0, 0, kRefW, kRefH};
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  return letterbox(ow, oh);
+}
+
 void FramePainter::show(DrawList& list, size_t same) {
   lastCmds_.swap(list.cmds);
   lastClear_ = list.clear;
@@ -94,7 +101,7 @@ void FramePainter::show(DrawList& list, size_t same) {
 // `direct`: the target's pixels, where translucent fills are blended without SDL.
 void FramePainter::render(const std::vector<DrawCmd>& list, SDL_Color clear, const SDL_Rect& box, size_t begin,
                           size_t end, SDL_Surface* direct) {
-  const bool whole = box.x == 0 && box.y == 0 && box.w == kRefW && box.h == kRefH;
+  const bool whole = wholeFrame(box);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   if (begin > 0) {
     if (!whole) SDL_RenderSetClipRect(renderer_, &box);
@@ -120,13 +127,13 @@ void FramePainter::render(const std::vector<DrawCmd>& list, SDL_Color clear, con
   SDL_Rect cut = box, lastCut{0, 0, -1, -1};  // where the steps may draw: the box, or a list in it
   for (size_t i = begin; i < std::min(end, list.size()); ++i) {
     const DrawCmd& c = list[i];
-    const SDL_Rect dst = whole ? c.dst : place(c.dst, box);
+    const SDL_Rect dst = whole ? c.dst : placeInBox(c.dst, box);
     if (!whole && (dst.w <= 0 || dst.h <= 0)) continue;  // scaled to nothing
     if (!SDL_RectEquals(&c.clip, &lastCut)) {
       lastCut = c.clip;
       cut = box;
       if (c.clip.w >= 0) {
-        const SDL_Rect placed = whole ? c.clip : place(c.clip, box);
+        const SDL_Rect placed = whole ? c.clip : placeInBox(c.clip, box);
         if (!SDL_IntersectRect(&placed, &box, &cut)) cut = {box.x, box.y, 0, 0};
       }
       SDL_RenderSetClipRect(renderer_, whole && c.clip.w < 0 ? nullptr : &cut);
@@ -152,14 +159,6 @@ void FramePainter::render(const std::vector<DrawCmd>& list, SDL_Color clear, con
     }
   }
   if (!whole || lastCut.w >= 0) SDL_RenderSetClipRect(renderer_, nullptr);
-}
-
-// A reference-pixel rect in the letterbox; edges are rounded, so neighbours stay neighbours.
-SDL_Rect FramePainter::place(const SDL_Rect& r, const SDL_Rect& box) {
-  const double sx = static_cast<double>(box.w) / kRefW, sy = static_cast<double>(box.h) / kRefH;
-  const int x0 = box.x + static_cast<int>(std::lround(r.x * sx)), x1 = box.x + static_cast<int>(std::lround((r.x + r.w) * sx));
-  const int y0 = box.y + static_cast<int>(std::lround(r.y * sy)), y1 = box.y + static_cast<int>(std::lround((r.y + r.h) * sy));
-  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 // The last draw list to the frame surface, or to the window and shown. `same` is how many
@@ -207,7 +206,7 @@ size_t FramePainter::showBelow(const SDL_Rect& box, SDL_Surface* direct) {
   // A fade covering the whole window right above it is blended from it in the same pass.
   if (count < lastCmds_.size()) {
     const DrawCmd& c = lastCmds_[count];
-    const SDL_Rect dst = place(c.dst, box), all{0, 0, direct->w, direct->h};
+    const SDL_Rect dst = placeInBox(c.dst, box), all{0, 0, direct->w, direct->h};
     SDL_Rect covered;
     if (!c.texture && !c.mask && c.color.a < 255 && SDL_RectEquals(&box, &all) &&
         SDL_IntersectRect(&dst, &all, &covered) && SDL_RectEquals(&covered, &all) &&

@@ -29,9 +29,12 @@ class FramePainter {
   // Shows a new list (taking its steps; `list.cmds` gets the old ones). `same` is how many of
   // its first steps the list shown before had too.
   void show(DrawList& list, size_t same);
-  // The shown list again on the renderer's current target, the reference frame placed in `box`
-  // (a capture at reference size).
-  void renderShown(const SDL_Rect& box) { render(lastCmds_, lastClear_, box); }
+  // A list like the shown one (its textures made at another size) on the renderer's current
+  // target, with the shown background, the reference frame placed in `box` (a capture).
+  void renderList(const std::vector<DrawCmd>& list, const SDL_Rect& box) { render(list, lastClear_, box); }
+  // Where the reference frame goes on the target: the whole frame headless, the letterbox of
+  // the window's pixels in a window.
+  SDL_Rect frameBox() const;
   // The window's pixels may be lost: nothing kept is put back.
   void forgetKept() { belowList_.clear(); }
   // Frames drawn to the target (and shown, in a window).
@@ -40,7 +43,6 @@ class FramePainter {
  private:
   void render(const std::vector<DrawCmd>& list, SDL_Color clear, const SDL_Rect& box, size_t begin = 0,
               size_t end = SIZE_MAX, SDL_Surface* direct = nullptr);
-  static SDL_Rect place(const SDL_Rect& r, const SDL_Rect& box);
   void paint(size_t same);
   bool belowFits(int ow, int oh, const SDL_Rect& box, const SDL_Surface* direct) const;
   size_t showBelow(const SDL_Rect& box, SDL_Surface* direct);

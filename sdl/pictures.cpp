@@ -20,8 +20,8 @@ bool endsWith(const std::string& s, const char* suffix) {
 
 }  // namespace
 
-PictureCache::PictureCache(SDL_Renderer* renderer, std::string dataDir)
-    : renderer_(renderer), dataDir_(std::move(dataDir)) {}
+PictureCache::PictureCache(SDL_Renderer* renderer, std::string dataDir, size_t budgetBytes)
+    : renderer_(renderer), dataDir_(std::move(dataDir)), budget_(budgetBytes) {}
 
 PictureCache::~PictureCache() {
   for (auto& [k, p] : pictures_)
@@ -33,7 +33,7 @@ std::string PictureCache::resolve(const std::string& path) const {
   return dataDir_ + "/" + path;
 }
 
-const PictureCache::Picture* PictureCache::picture(const std::string& path, int w, int h, bool quiet) {
+const PictureCache::Picture* PictureCache::picture(const std::string& path, int w, int h) {
   const bool svg = endsWith(path, ".svg");
   // Asked for every picture of every frame: the key is built in a buffer that keeps its
   // capacity, so a picture already loaded costs a lookup and no allocation.
@@ -44,15 +44,9 @@ const PictureCache::Picture* PictureCache::picture(const std::string& path, int 
     key_ += 'x';
     key_ += std::to_string(h);
   }
-  auto [it, fresh] = pictures_.try_emplace(key_);
-  Picture& p = it->second;
-  if (!fresh) {
-    if (p.failed && !quiet && !p.reported) {
-      std::fprintf(stderr, "picture %s: cannot load\n", resolve(path).c_str());
-      p.reported = true;
-    }
-    return p.failed ? nullptr : &p;
-  }
+  bool fresh = false;
+  Picture& p = entry(fresh);
+  if (!fresh) return p.failed ? nullptr : &p;
   const std::string file = resolve(path);
   SDL_Surface* s = nullptr;
   if (svg && w > 0 && h > 0) {
@@ -65,52 +59,102 @@ const PictureCache::Picture* PictureCache::picture(const std::string& path, int 
   }
   if (!s) {
     // Drawing goes on without it.
-    if (!quiet) std::fprintf(stderr, "picture %s: cannot load: %s\n", file.c_str(), IMG_GetError());
+    std::fprintf(stderr, "picture %s: cannot load: %s\n", file.c_str(), IMG_GetError());
     p.failed = true;
-    p.reported = !quiet;
     return nullptr;
   }
-  p.texture = SDL_CreateTextureFromSurface(renderer_, s);
+  const int tw = s->w, th = s->h;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, s);
   SDL_FreeSurface(s);
-  if (!p.texture) {
-    p.failed = true;
-    return nullptr;
-  }
-  SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
-  p.id = nextId_++;
-  return &p;
+  p.failed = true;
+  return keep(p, texture, tw, th);
+}
+
+uint32_t PictureCache::number(const std::string& path) {
+  auto [it, fresh] = numbers_.try_emplace(path, static_cast<uint32_t>(paths_.size() + 1));
+  if (fresh) paths_.push_back(path);
+  return it->second;
 }
 
 const PictureCache::Picture* PictureCache::roundedShape(int w, int h, int radius, int feather) {
   key_.assign("\x1fshape ");
   key_ += std::to_string(w) + 'x' + std::to_string(h) + ' ' + std::to_string(radius) + ' ' + std::to_string(feather);
-  auto [it, fresh] = pictures_.try_emplace(key_);
-  Picture& p = it->second;
+  const float f = static_cast<float>(std::max(1, feather));
+  return mask(w, h, 0, radius, [f](float d) { return std::clamp(0.5f - d / f, 0.0f, 1.0f); });
+}
+
+const PictureCache::Picture* PictureCache::shadowShape(int w, int h, int pad, int radius, float sigma) {
+  key_.assign("\x1fshadow ");
+  key_ += std::to_string(w) + 'x' + std::to_string(h) + ' ' + std::to_string(pad) + ' ' + std::to_string(radius) + ' ' +
+          std::to_string(sigma);
+  // A rect blurred with a Gaussian: half covered on its outline, fading over about 3 sigma.
+  const float k = 1.0f / (std::max(sigma, 0.5f) * std::sqrt(2.0f));
+  return mask(w, h, pad, radius, [k](float d) { return 0.5f * std::erfc(d * k); });
+}
+
+template <class Cover>
+const PictureCache::Picture* PictureCache::mask(int w, int h, int pad, int radius, Cover cover) {
+  bool fresh = false;
+  Picture& p = entry(fresh);
   if (!fresh) return p.failed ? nullptr : &p;
   p.failed = true;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
-  const float hx = w / 2.0f, hy = h / 2.0f, r = static_cast<float>(radius), f = static_cast<float>(std::max(1, feather));
+  const float hx = w / 2.0f - pad, hy = h / 2.0f - pad, r = static_cast<float>(radius);
   SDL_LockSurface(s);
   for (int y = 0; y < h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
     for (int x = 0; x < w; ++x) {
       // Signed distance from the pixel's centre to the outline (negative inside).
-      const float qx = std::fabs(x + 0.5f - hx) - (hx - r), qy = std::fabs(y + 0.5f - hy) - (hy - r);
+      const float qx = std::fabs(x + 0.5f - w / 2.0f) - (hx - r), qy = std::fabs(y + 0.5f - h / 2.0f) - (hy - r);
       const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
       const float d = outside + std::min(std::max(qx, qy), 0.0f) - r;
-      const float cover = std::clamp(0.5f - d / f, 0.0f, 1.0f);
-      row[x] = (static_cast<uint32_t>(std::lround(cover * 255.0f)) << 24) | 0x00FFFFFFu;
+      row[x] = (static_cast<uint32_t>(std::lround(cover(d) * 255.0f)) << 24) | 0x00FFFFFFu;
     }
   }
   SDL_UnlockSurface(s);
-  p.texture = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, s);
   SDL_FreeSurface(s);
-  if (!p.texture) return nullptr;
-  SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+  return keep(p, texture, w, h);
+}
+
+PictureCache::Picture& PictureCache::entry(bool& fresh) {
+  auto [it, made] = pictures_.try_emplace(key_);
+  fresh = made;
+  it->second.drawn = frame_;
+  return it->second;
+}
+
+// A texture made for `p` (null: it failed, and stays failed).
+const PictureCache::Picture* PictureCache::keep(Picture& p, SDL_Texture* texture, int w, int h) {
+  if (!texture) return nullptr;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  p.texture = texture;
   p.failed = false;
   p.id = nextId_++;
+  p.bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  bytes_ += p.bytes;
   return &p;
+}
+
+void PictureCache::endFrame() {
+  const uint64_t ended = frame_++;
+  if (bytes_ <= budget_) return;
+  std::vector<std::pair<uint64_t, std::string>> old;
+  for (const auto& [key, p] : pictures_)
+    if (p.texture && p.drawn < ended) old.emplace_back(p.drawn, key);
+  std::sort(old.begin(), old.end());
+  for (const auto& [drawn, key] : old) {
+    if (bytes_ <= budget_) break;
+    auto it = pictures_.find(key);
+    SDL_DestroyTexture(it->second.texture);
+    bytes_ -= it->second.bytes;
+    pictures_.erase(it);
+  }
+}
+
+size_t PictureCache::textures() const {
+  return static_cast<size_t>(std::count_if(pictures_.begin(), pictures_.end(), [](const auto& e) { return e.second.texture; }));
 }
 
 }  // namespace ct

@@ -1,8 +1,11 @@
 #include "sdl/png_capture.h"
 
-#include <SDL_image.h>
+#include <png.h>
 
+#include <csetjmp>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace ct {
 
@@ -15,6 +18,37 @@ SDL_Surface* readTarget(SDL_Renderer* renderer, int w, int h) {
   return frame;
 }
 
+namespace {
+
+// An RGB24 surface as a PNG file. Captures are written often (every screen of a run, every
+// language): fast deflate and no row filters make it several times faster than the library
+// defaults, for a somewhat larger file of the same pixels.
+bool writePng(SDL_Surface* frame, FILE* file) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(frame->w), static_cast<png_uint_32>(frame->h), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  png_write_info(png, info);
+  for (int y = 0; y < frame->h; ++y)
+    png_write_row(png, static_cast<png_const_bytep>(frame->pixels) + static_cast<ptrdiff_t>(y) * frame->pitch);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
 bool savePng(SDL_Surface* frame, const std::string& path) {
   if (!frame) {
     std::fprintf(stderr, "capture %s: cannot read the frame: %s\n", path.c_str(), SDL_GetError());
@@ -22,11 +56,12 @@ bool savePng(SDL_Surface* frame, const std::string& path) {
   }
   // Written beside the target and renamed, so a full disk never leaves half a PNG behind.
   const std::string part = path + ".part";
-  const bool saved = IMG_SavePNG(frame, part.c_str()) == 0;
+  FILE* file = std::fopen(part.c_str(), "wb");
+  bool saved = file && writePng(frame, file);
+  if (file) saved = std::fclose(file) == 0 && saved;
   SDL_FreeSurface(frame);
   if (!saved || std::rename(part.c_str(), path.c_str()) != 0) {
-    std::fprintf(stderr, "capture %s: cannot write: %s\n", path.c_str(),
-                 saved ? "rename failed" : IMG_GetError());
+    std::fprintf(stderr, "capture %s: cannot write: %s\n", path.c_str(), saved ? "rename failed" : std::strerror(errno));
     std::remove(part.c_str());
     return false;
   }

@@ -74,7 +74,7 @@ void SdlFrontEnd::pollEvents(std::vector<InputEvent>& out) {
 
 void SdlFrontEnd::draw(Screen& screen, const std::vector<const Object*>& overlay) {
   State& s = *s_;
-  s.maker.make(screen, overlay, s.list);
+  s.maker.make(screen, overlay, s.painter.frameBox(), s.list);
   const SDL_Color clear = s.list.clear, last = s.painter.shownClear();
   const bool sameClear = clear.r == last.r && clear.g == last.g && clear.b == last.b;
   const std::vector<DrawCmd>& shown = s.painter.shown();
@@ -91,6 +91,7 @@ void SdlFrontEnd::draw(Screen& screen, const std::vector<const Object*>& overlay
     s.painter.show(s.list, same);
   }
   s.text.endFrame();
+  s.pictures.endFrame();
 }
 
 bool SdlFrontEnd::drawChanged() const { return s_->changed; }
@@ -98,12 +99,25 @@ bool SdlFrontEnd::drawChanged() const { return s_->changed; }
 bool SdlFrontEnd::capture(const std::string& path) {
   State& s = *s_;
   if (SDL_Surface* frame = s.target.surface()) return savePng(SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_RGB24, 0), path);
-  // The window shows the frame at its own size: a capture draws it again at reference size.
+  // The window shows the frame at its own size: a capture draws it again at reference size,
+  // its pictures and shapes made at that size.
+  std::vector<DrawCmd> list = s.painter.shown();
+  for (DrawCmd& c : list) {
+    const int w = c.dst.w, h = c.dst.h;
+    const PictureCache::Picture* p = c.picture  ? s.pictures.picture(s.pictures.path(c.picture), w, h)
+                                     : c.shadow ? s.pictures.shadowShape(w, h, 3 * c.feather, c.radius, static_cast<float>(c.feather))
+                                     : c.radius >= 0 ? s.pictures.roundedShape(w, h, c.radius, c.feather)
+                                                     : nullptr;
+    if (p) {
+      c.texture = p->texture;
+      c.id = p->id;
+    }
+  }
   SDL_Renderer* renderer = s.target.renderer();
   SDL_Surface* frame = nullptr;
   SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kRefW, kRefH);
   if (target && SDL_SetRenderTarget(renderer, target) == 0) {
-    s.painter.renderShown({0, 0, kRefW, kRefH});
+    s.painter.renderList(list, {0, 0, kRefW, kRefH});
     frame = readTarget(renderer, kRefW, kRefH);
     SDL_SetRenderTarget(renderer, nullptr);
   }
@@ -117,11 +131,6 @@ bool SdlFrontEnd::captureWindow(const std::string& path) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(s.target.renderer(), &w, &h);
   return savePng(readTarget(s.target.renderer(), w, h), path);
-}
-
-bool SdlFrontEnd::pictureExists(const std::string& path) const {
-  if (path.empty()) return false;
-  return s_->pictures.picture(path, 0, 0, true) != nullptr;
 }
 
 float SdlFrontEnd::waitFrame() { return s_->pacer.waitFrame(); }

@@ -4,9 +4,15 @@
 
 #include <SDL.h>
 
+#include <string>
+
 namespace ct {
 
 struct SdlFrontEndOptions;
+
+// The window's icon from the data folder: assets/icon/128.png, else assets/logo.svg rasterised
+// at 128x128; null when neither loads. The caller frees it.
+SDL_Surface* loadWindowIcon(const std::string& dataDir);
 
 class SdlWindow {
  public:
@@ -23,6 +29,8 @@ class SdlWindow {
   bool software() const { return software_; }
   // The video driver can sleep until an event comes (the others would only poll).
   bool blockingWait() const { return blockingWait_; }
+  // The window shows the app's icon.
+  bool hasIcon() const { return hasIcon_; }
   // The window's size in its own coordinates, the ones pointer events come in (the reference
   // size headless).
   void size(int& w, int& h) const;
@@ -35,6 +43,7 @@ class SdlWindow {
   SDL_Surface* surface_ = nullptr;
   bool software_ = false;
   bool blockingWait_ = false;
+  bool hasIcon_ = false;
   bool sdlStarted_ = false;
 };
 

@@ -13,7 +13,7 @@ void FadeExit::awake() {
 
 void FadeExit::EndScene() {
   if (gaveUp_) return;
-  if (!fadeOutStep(*_image, fadeSpeed, deltaTime())) return;
+  if (!fadeOutStep(*this, *_image, fadeSpeed)) return;
   if (!ends && !NameScene.empty() && services().navigator->cannotLoad(NameScene)) {
     // The target was refused (its errors are in the log): lift the black so the user keeps the
     // screen they had instead of a black one.

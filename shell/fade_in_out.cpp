@@ -18,7 +18,7 @@ void FadeInOut::update() {
 }
 
 void FadeInOut::StartScene() {
-  if (fadeInStep(*_image, fadeSpeed, deltaTime())) sceneStarting = false;
+  if (fadeInStep(*this, *_image, fadeSpeed)) sceneStarting = false;
 }
 
 void FadeInOut::bind(Binder<FadeInOut>& b) {

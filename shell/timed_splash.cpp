@@ -17,6 +17,6 @@ void TimedSplash::Wait() {
   waitSeconds(TimeSceneLoad, [this] { truePanel = true; });
 }
 
-bool TimedSplash::fadeOut() { return fadeOutStep(*_image, fadeSpeed, deltaTime()); }
+bool TimedSplash::fadeOut() { return fadeOutStep(*this, *_image, fadeSpeed); }
 
 }  // namespace ct

@@ -50,7 +50,6 @@ class RecordingFrontEnd : public FrontEnd {
     shots.push_back({path, rt ? rt->time() : 0.0, language, heading_});
     return true;
   }
-  bool pictureExists(const std::string&) const override { return true; }
   float waitFrame() override { return 1.0f / 60.0f; }
 
   std::vector<Shot> shots;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -281,6 +282,42 @@ TEST(HostileFiles, TargetThatCannotLoadIsReportedOnceAndTheScreenStays) {
   EXPECT_EQ(app.run("frames 5\nexpect screen Main\n", &msg), 0) << msg;
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(occurrences(err, "screens/Broken.json: object 'X': unknown component class 'NoSuchClass'"), 1u) << err;
+}
+
+// The window app where no display answers: one line naming the display it tried and pointing
+// to --headless, exit 1 at once, and the settings untouched (no first-launch values written).
+TEST(NoDisplay, TheWindowAppSaysWhichDisplayItTriedAndExitsOne) {
+  struct Case {
+    const char* environment;
+    const char* named;
+  } cases[] = {
+      {"-u WAYLAND_DISPLAY DISPLAY=:99999", "DISPLAY=:99999"},
+      {"-u DISPLAY WAYLAND_DISPLAY=careertests-none-0", "WAYLAND_DISPLAY=careertests-none-0"},
+      {"-u DISPLAY -u WAYLAND_DISPLAY", "DISPLAY not set"},
+  };
+  for (const Case& c : cases) {
+    testing::TempData home;
+    // Not the tests' dummy driver: the app chooses its own, as it does for a user.
+    const std::string cmd = "env -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR " + std::string(c.environment) +
+                            " XDG_CONFIG_HOME='" + home.dir() + "' CT_DATA_DIR='" CT_SOURCE_DIR
+                            "' timeout -s KILL 20 '" CT_BINARY "' 2>&1";
+    const auto start = std::chrono::steady_clock::now();
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    const int st = ::pclose(p);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(WIFEXITED(st)) << c.environment << ": killed, ran on invisibly";
+    EXPECT_EQ(WEXITSTATUS(st), 1) << c.environment << "\n" << out;
+    EXPECT_LT(seconds, 1.0) << c.environment;
+    EXPECT_EQ(occurrences(out, "\n"), 1u) << c.environment << "\n" << out;
+    EXPECT_EQ(out.rfind("careertests: ", 0), 0u) << out;
+    EXPECT_NE(out.find(c.named), std::string::npos) << out;
+    EXPECT_NE(out.find("--headless"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(fs::path(home.dir()) / "careertests")) << c.environment;
+  }
 }
 
 }  // namespace

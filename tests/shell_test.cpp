@@ -2,10 +2,12 @@
 // lifecycle, the privacy link, button colours, the camera drag and the configuration checks.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "catalogue/catalogue_content.h"
 #include "localization/text_rules.h"
 #include "localization/ui_text_table.h"
@@ -133,6 +135,38 @@ TEST(Fade, FadeInOutUncoversTheScreenOnceAndHidesItsImage) {
   EXPECT_EQ(img.color, (Color{0, 0, 0, 0}));
   a.frames(100);  // nothing starts it again
   EXPECT_FALSE(img.enabled);
+}
+
+// A window that never sees a draw move: only what the components say keeps it awake.
+class BlindWindow : public FrontEnd {
+ public:
+  void pollEvents(std::vector<InputEvent>&) override {}
+  void draw(Screen&, const std::vector<const Object*>&) override {}
+  bool capture(const std::string&) override { return true; }
+  float waitFrame() override { return k60; }
+  bool drawChanged() const override { return false; }
+};
+
+TEST(Fade, ARunningFadeAsksForEachNextFrame) {
+  testing::TempData data;
+  data.writeScreen("Main", R"({"objects": {"FadeIn": )" + overlay(R"("FadeInOut": {})", "[0.5, 0.5, 0.5, 1]") + "}}");
+  ClassRegistry registry;
+  registerAllTypes(registry);
+  MemorySettingsStore settings;
+  BlindWindow window;
+  RuntimeOptions o;
+  o.dataDir = data.dir();
+  o.settings = &settings;
+  o.frontEnd = &window;
+  o.echoLog = false;
+  Runtime rt(registry, o);
+  ASSERT_TRUE(rt.start("Main"));
+  for (int i = 0; i < 182; ++i) {  // the last of these ends the fade
+    rt.frame(k60);
+    ASSERT_EQ(rt.restSeconds(), 0.0) << "frame " << i + 1;
+  }
+  rt.frame(k60);
+  EXPECT_EQ(rt.restSeconds(), std::numeric_limits<double>::infinity());
 }
 
 TEST(Fade, OwnersShowTheirImageFromTheStart) {

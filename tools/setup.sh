@@ -14,6 +14,7 @@ NEEDS=(
   "libsdl2-dev|SDL2|pc:sdl2"
   "libsdl2-ttf-dev|SDL2_ttf|pc:SDL2_ttf"
   "libsdl2-image-dev|SDL2_image|pc:SDL2_image"
+  "libpng-dev|libpng, which writes captures|pc:libpng"
   "libfribidi-dev|FriBidi|pc:fribidi"
   "libharfbuzz-dev|HarfBuzz|pc:harfbuzz"
   "libfontconfig-dev|fontconfig|pc:fontconfig"
