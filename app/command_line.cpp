@@ -106,10 +106,11 @@ const std::string& helpText() {
       "Exit status:\n"
       "  0  success: the window was closed, every expectation of the scenario held,\n"
       "       or --check found no problem\n"
-      "  1  an expectation of the scenario failed, or --check found problems\n"
+      "  1  an expectation of the scenario failed, --check found problems, or\n"
+      "       there is no display to open the window on\n"
       "  2  a wrong command line, no data folder or temporary folder, errors in\n"
-      "       screens/app.json or in the scenario file, no window could be opened,\n"
-      "       or the first screen cannot load\n";
+      "       screens/app.json or in the scenario file, a window that could not\n"
+      "       be opened on a display, or the first screen cannot load\n";
   return text;
 }
 
