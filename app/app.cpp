@@ -1,6 +1,5 @@
 #include "app/app.h"
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "app/data_location.h"
 #include "catalogue/house_ad_content.h"
 #include "catalogue/register_types.h"
+#include "core/private_files.h"
 #include "engine/register_types.h"
 #include "localization/han_face.h"
 #include "localization/register_types.h"
@@ -197,14 +197,23 @@ int runMain(int argc, char** argv) {
   if (!problems.empty()) return 2;
   if (!screen.empty()) opt.config.firstScreen = screen;
 
-  // Scenario runs start from an empty store in a temporary file unless one is named.
-  std::string tempSettings;
+  // Scenario runs start from an empty store in a private folder unless one is named.
+  std::unique_ptr<PrivateFolder> scratch;
   if (settingsPath.empty() && headless) {
-    tempSettings = (fs::temp_directory_path() / ("careertests-" + std::to_string(::getpid()) + ".json")).string();
-    settingsPath = tempSettings;
+    std::string problem;
+    scratch = std::make_unique<PrivateFolder>("careertests-", problem);
+    if (!problem.empty()) std::cerr << "careertests: " << problem << "\n";
+    if (scratch->path().empty()) return 2;
+    settingsPath = scratch->path() + "/settings.json";
   }
   if (settingsPath.empty()) settingsPath = FileSettingsStore::defaultPath();
-  auto settings = std::make_unique<FileSettingsStore>(settingsPath);
+  std::unique_ptr<FileSettingsStore> settings;
+  try {
+    settings = std::make_unique<FileSettingsStore>(settingsPath);
+  } catch (const SettingsFileError& e) {
+    std::cerr << e.what() << "\n";
+    return 2;
+  }
   opt.settings = settings.get();
   useStoredLanguageForHanText(opt);
 
@@ -244,10 +253,6 @@ int runMain(int argc, char** argv) {
     Runtime rt(registry, opt);
     if (!rt.start(opt.config.firstScreen)) return 2;
     while (!rt.quitting()) rt.windowTurn(*fe);
-  }
-  if (!tempSettings.empty()) {
-    std::error_code ec;
-    fs::remove(tempSettings, ec);
   }
   return rc;
 }

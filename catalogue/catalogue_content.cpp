@@ -10,7 +10,7 @@ namespace ct {
 
 namespace {
 
-nlohmann::ordered_json readContent(const std::string& dataDir, const char* file) {
+Json readContent(const std::string& dataDir, const char* file) {
   try {
     return readJsonFile((std::filesystem::path(dataDir) / file).string(), file);
   } catch (const JsonFileError& e) {
@@ -19,7 +19,7 @@ nlohmann::ordered_json readContent(const std::string& dataDir, const char* file)
 }
 
 // One language's list of `count` non-empty strings under doc[group][language].
-std::vector<std::string> textList(const nlohmann::ordered_json& doc, const char* file, const char* group,
+std::vector<std::string> textList(const Json& doc, const char* file, const char* group,
                                   std::string_view language, size_t count) {
   const std::string where = std::string(file) + ": " + group + "." + std::string(language);
   if (!doc.contains(group) || !doc[group].is_object() || !doc[group].contains(std::string(language)))

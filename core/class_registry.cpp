@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include <nlohmann/json.hpp>
+#include "core/json_value.h"
 
 #include "core/json_value.h"
 #include "core/screen.h"

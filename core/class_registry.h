@@ -16,7 +16,7 @@
 
 // Only the declaration of the JSON type: the library itself stays in the .cpp files that read
 // values, so that a component header costs little to compile.
-#include <nlohmann/json_fwd.hpp>
+#include "core/json_type.h"
 
 #include "core/component.h"
 #include "core/geometry.h"
@@ -24,7 +24,6 @@
 
 namespace ct {
 
-using Json = nlohmann::ordered_json;
 
 class Screen;
 

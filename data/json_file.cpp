@@ -11,7 +11,6 @@
 
 namespace ct {
 
-using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -53,14 +52,100 @@ std::string sizeText(uintmax_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
+// Builds the document as nlohmann's own builder does, and looks for each key in its object
+// before adding it (a constant-time lookup: Json objects are indexed).
+class Builder {
+ public:
+  Builder(Json& root, const std::string& name, DuplicateKeys duplicates)
+      : root_(root), name_(name), duplicates_(duplicates) {}
+
+  bool null() { return put(nullptr); }
+  bool boolean(bool v) { return put(v); }
+  bool number_integer(Json::number_integer_t v) { return put(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return put(v); }
+  bool number_float(Json::number_float_t v, const std::string&) { return put(v); }
+  bool string(std::string& v) { return put(std::move(v)); }
+  bool binary(Json::binary_t& v) { return put(Json::binary(std::move(v))); }
+  bool start_object(size_t) { return open(Json::object()); }
+  bool start_array(size_t) { return open(Json::array()); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool key(std::string& k) {
+    Open& top = open_.back();
+    auto [it, added] = top.value->get_ref<Json::object_t&>().emplace(std::move(k), nullptr);
+    if (!added && duplicates_ == DuplicateKeys::Refuse) {
+      const std::string where = path();
+      throw JsonFileError(name_ + ": " + (where.empty() ? "" : where + ": ") + "key '" + it->first + "' is given twice");
+    }
+    next_ = &it->second;  // a second value replaces the first
+    top.key = &it->first;
+    return true;
+  }
+  template <class Exception>
+  bool parse_error(size_t, const std::string&, const Exception& e) {
+    throw e;
+  }
+
+ private:
+  struct Open {
+    Json* value;
+    const std::string* key = nullptr;  // the member being read, in an object
+  };
+
+  // The place of the object being read, as JsonAt names it ("params.bands[2]").
+  std::string path() const {
+    std::string p;
+    for (size_t i = 0; i + 1 < open_.size(); ++i) {
+      if (open_[i].value->is_array()) p += "[" + std::to_string(open_[i].value->size() - 1) + "]";
+      else p += (p.empty() ? "" : ".") + *open_[i].key;
+    }
+    return p;
+  }
+  template <class V>
+  bool put(V&& v) {
+    place() = std::forward<V>(v);
+    return true;
+  }
+  bool open(Json&& empty) {
+    Json& v = place();
+    v = std::move(empty);
+    open_.push_back({&v});
+    return true;
+  }
+  bool close() {
+    open_.pop_back();
+    return true;
+  }
+  // Where the next value goes. The containers above it do not grow while it is read, so the
+  // pointers on the stack stay valid.
+  Json& place() {
+    if (open_.empty()) return root_;
+    Json& top = *open_.back().value;
+    if (top.is_array()) {
+      top.push_back(nullptr);
+      return top.back();
+    }
+    return *next_;
+  }
+
+  Json& root_;
+  const std::string& name_;
+  DuplicateKeys duplicates_;
+  std::vector<Open> open_;
+  Json* next_ = nullptr;
+};
+
 }  // namespace
 
-Json parseJsonText(const std::string& text, const std::string& name) {
+Json parseJsonText(const std::string& text, const std::string& name, DuplicateKeys duplicates) {
   if (size_t at = tooDeepAt(text); at != std::string::npos)
     throw JsonFileError(name + ":" + place(text, at) + ": nested deeper than " + std::to_string(kMaxJsonDepth) +
                         " levels");
   try {
-    return Json::parse(text);
+    Json doc;
+    Builder builder(doc, name, duplicates);
+    Json::sax_parse(text, &builder);
+    return doc;
   } catch (const nlohmann::json::parse_error& e) {
     std::string what = e.what();
     // Keep only the part after "parse error at line x, column y: ".
@@ -75,18 +160,30 @@ Json parseJsonText(const std::string& text, const std::string& name) {
   }
 }
 
-Json readJsonFile(const std::string& path, const std::string& shownName, uintmax_t maxBytes) {
+std::string readRegularFile(const std::string& path, const std::string& shownName, uintmax_t maxBytes) {
+  using Kind = JsonFileError::Kind;
   const std::string name = shownName.empty() ? path : shownName;
   // Non-blocking, so that a FIFO in the file's place cannot hang the open.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw JsonFileError(name + ": cannot be read (" + std::strerror(errno) + ")");
+  if (fd < 0) {
+    const int err = errno;
+    // A socket cannot be opened at all; it is no regular file either.
+    struct stat st {};
+    if (err != ENOENT && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      throw JsonFileError(name + ": is not a regular file", Kind::NotRegular);
+    throw JsonFileError(name + ": cannot be read (" + std::strerror(err) + ")",
+                        err == ENOENT ? Kind::Missing : Kind::Unreadable);
+  }
   struct stat st {};
   std::string text;
   std::string problem;
+  Kind kind = Kind::Unreadable;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     problem = "is not a regular file";
+    kind = Kind::NotRegular;
   } else if (static_cast<uintmax_t>(st.st_size) > maxBytes) {
     problem = "is larger than " + sizeText(maxBytes);
+    kind = Kind::TooLarge;
   } else {
     // Read at most one byte past the cap: the file may grow while it is read.
     text.resize(static_cast<size_t>(st.st_size) + 1);
@@ -102,6 +199,7 @@ Json readJsonFile(const std::string& path, const std::string& shownName, uintmax
       got += static_cast<size_t>(n);
       if (got > maxBytes) {
         problem = "is larger than " + sizeText(maxBytes);
+        kind = Kind::TooLarge;
         break;
       }
       if (got == text.size()) text.resize(text.size() + 4096);
@@ -109,8 +207,12 @@ Json readJsonFile(const std::string& path, const std::string& shownName, uintmax
     text.resize(got);
   }
   ::close(fd);
-  if (!problem.empty()) throw JsonFileError(name + ": " + problem);
-  return parseJsonText(text, name);
+  if (!problem.empty()) throw JsonFileError(name + ": " + problem, kind);
+  return text;
+}
+
+Json readJsonFile(const std::string& path, const std::string& shownName, uintmax_t maxBytes, DuplicateKeys duplicates) {
+  return parseJsonText(readRegularFile(path, shownName, maxBytes), shownName.empty() ? path : shownName, duplicates);
 }
 
 // ---- JsonAt ---------------------------------------------------------------------------------

@@ -11,14 +11,17 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "core/json_value.h"
 
 namespace ct {
 
 struct JsonFileError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  // What went wrong, for readers that treat some cases apart (a missing settings file is an
+  // empty one; a device in its place is no settings file at all).
+  enum class Kind { Missing, NotRegular, Unreadable, TooLarge, Malformed };
+  explicit JsonFileError(const std::string& what, Kind kind = Kind::Malformed)
+      : std::runtime_error(what), kind(kind) {}
+  Kind kind;
 };
 
 // Deeper documents are refused before they are parsed: every walk over a value recurses.
@@ -26,22 +29,31 @@ inline constexpr int kMaxJsonDepth = 64;
 // No data file of the app comes near this; a larger one (or /dev/zero) is refused unread.
 inline constexpr uintmax_t kMaxDataFileBytes = 8u << 20;
 
+// The bytes of the regular file at `path` (links followed), at most `maxBytes`; throws
+// JsonFileError("NAME: message") naming `shownName` (the path when empty). A FIFO, device or
+// folder is refused without reading a byte.
+std::string readRegularFile(const std::string& path, const std::string& shownName, uintmax_t maxBytes);
+
+// A key given twice in one object is refused, naming the object's place and the key; a settings
+// file edited by hand keeps the last value instead.
+enum class DuplicateKeys { Refuse, LastWins };
+
 // Throws JsonFileError("FILE:LINE:COL: message") when the file is missing, not a regular file,
-// larger than `maxBytes`, nested deeper than kMaxJsonDepth or not valid JSON ("FILE: message"
-// for a number beyond the range of a double).
-nlohmann::ordered_json readJsonFile(const std::string& path, const std::string& shownName = "",
-                                    uintmax_t maxBytes = kMaxDataFileBytes);
+// larger than `maxBytes`, nested deeper than kMaxJsonDepth, not valid JSON ("FILE: message" for
+// a number beyond the range of a double) or gives a key twice in one object ("FILE: PATH: ...").
+Json readJsonFile(const std::string& path, const std::string& shownName = "", uintmax_t maxBytes = kMaxDataFileBytes,
+                  DuplicateKeys duplicates = DuplicateKeys::Refuse);
 // The same checks for text already read; `name` is the file named in messages.
-nlohmann::ordered_json parseJsonText(const std::string& text, const std::string& name);
+Json parseJsonText(const std::string& text, const std::string& name, DuplicateKeys duplicates = DuplicateKeys::Refuse);
 
 // A value of a data file with where it stands, for messages such as
 // "content/test5.json: params.bands[2].from: expected a whole number from 0 to 10000".
 // Every reading member throws JsonFileError.
 class JsonAt {
  public:
-  JsonAt(const nlohmann::ordered_json& v, std::string file, std::string path = "")
+  JsonAt(const Json& v, std::string file, std::string path = "")
       : v_(&v), file_(std::move(file)), path_(std::move(path)) {}
-  const nlohmann::ordered_json& json() const { return *v_; }
+  const Json& json() const { return *v_; }
   const std::string& file() const { return file_; }
   const std::string& path() const { return path_; }
 
@@ -64,7 +76,7 @@ class JsonAt {
   [[noreturn]] void fail(const std::string& what) const;
 
  private:
-  const nlohmann::ordered_json* v_;
+  const Json* v_;
   std::string file_, path_;
 };
 

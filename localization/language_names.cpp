@@ -9,7 +9,7 @@ namespace ct {
 
 LanguageNames loadLanguageNames(const std::string& dataDir) {
   const std::string file = kLanguageNamesFile;
-  nlohmann::ordered_json doc;
+  Json doc;
   try {
     doc = readJsonFile((std::filesystem::path(dataDir) / file).string(), file);
   } catch (const JsonFileError& e) {

@@ -1,11 +1,19 @@
 // Hostile and broken data files, run through the real binary: each gives its one line and its
 // exit status, never a crash, a hang or a line per screen for one mistake.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -50,9 +58,9 @@ struct DataCopy {
   }
   void write(const std::string& rel, const std::string& text) const { writeFile(dir / rel, text); }
   // Replaces one value of a shipped JSON file, given by its JSON pointer.
-  void patch(const std::string& rel, const std::string& pointer, const nlohmann::ordered_json& value) const {
+  void patch(const std::string& rel, const std::string& pointer, const Json& value) const {
     auto doc = readJsonFile((dir / rel).string());
-    doc[nlohmann::ordered_json::json_pointer(pointer)] = value;
+    doc[Json::json_pointer(pointer)] = value;
     write(rel, doc.dump(1));
   }
   // A file that claims `bytes` without taking them on disk.
@@ -208,6 +216,251 @@ TEST(HostileFiles, EachGivesItsLineAndExitStatus) {
     EXPECT_EQ(r.status, cases[i].status) << r.output.substr(0, 2000);
     EXPECT_EQ(occurrences(r.output, cases[i].line), 1u) << r.output.substr(0, 2000);
   }
+}
+
+// The binary run directly (no shell), so that its pid is known before it starts: `before`
+// runs with it (to plant what the run must not follow) and `env` is set in its environment
+// (a null value unsets). Killed after 60 s so that a hang fails the case.
+BinaryRun spawnBinary(const fs::path& dir, const std::vector<std::string>& args,
+                      const std::map<std::string, const char*>& env = {},
+                      const std::function<void(pid_t)>& before = {}) {
+  int out[2], go[2];
+  BinaryRun r{-1, ""};
+  if (::pipe(out) != 0 || ::pipe(go) != 0) return r;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("CT_DATA_DIR", dir.c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    for (auto& [k, v] : env) v ? ::setenv(k.c_str(), v, 1) : ::unsetenv(k.c_str());
+    ::dup2(out[1], 1);
+    ::dup2(out[1], 2);
+    ::close(out[0]);
+    ::close(go[1]);
+    char c;
+    if (::read(go[0], &c, 1) != 1) ::_exit(127);
+    std::vector<char*> argv{const_cast<char*>(CT_BINARY)};
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(CT_BINARY, argv.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ::close(go[0]);
+  if (before) before(pid);
+  (void)!::write(go[1], "g", 1);
+  ::close(go[1]);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  char buf[4096];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{out[0], POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    const ssize_t n = ::read(out[0], buf, sizeof buf);
+    if (n <= 0) break;
+    r.output.append(buf, static_cast<size_t>(n));
+  }
+  ::close(out[0]);
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  return r;
+}
+
+// What a folder holds, entry by entry (kind, device number, link target, bytes), to see that a
+// run touched nothing in it.
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> m;
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(dir, ec))) return m;
+  struct stat top {};
+  ::lstat(dir.c_str(), &top);
+  m["."] = std::to_string(top.st_mode) + (S_ISREG(top.st_mode) ? " " + readFile(dir) : "");
+  if (!S_ISDIR(top.st_mode)) return m;
+  for (auto& e : fs::recursive_directory_iterator(dir, ec)) {
+    struct stat st {};
+    ::lstat(e.path().c_str(), &st);
+    std::string what = std::to_string(st.st_mode) + " " + std::to_string(st.st_rdev);
+    if (S_ISLNK(st.st_mode)) what += " -> " + fs::read_symlink(e.path()).string();
+    else if (S_ISREG(st.st_mode)) what += " " + readFile(e.path());
+    m[fs::relative(e.path(), dir).string()] = what;
+  }
+  return m;
+}
+
+// A scenario that sets `count` keys "<prefix><i>".
+std::string settingKeys(const std::string& prefix, int count) {
+  std::string s;
+  for (int i = 0; i < count; ++i) s += "setting " + prefix + std::to_string(i) + " \"" + std::to_string(i) + "\"\n";
+  return s;
+}
+
+// The user's side: what --settings names and where a headless run keeps its settings. Each case
+// gives its exit status and its line once and leaves the folder it is given (`outside`) as it
+// was, but for what the case expects to change there.
+TEST(HostileSettings, EachGivesItsLineAndTouchesNothingElse) {
+  DataCopy d;
+  struct Case {
+    const char* name;
+    // Makes what the case needs under `dir`; returns false (with a message) when it cannot here.
+    std::function<bool(const fs::path& dir)> prepare;
+    std::function<BinaryRun(const fs::path& dir)> run;
+    int status;
+    std::string line;  // expected exactly once; "" for no output at all
+    std::function<void(const fs::path& dir, const BinaryRun&)> after = {};  // more checks
+  };
+  const fs::path german = d.dir / "german.scn";
+  writeFile(german, "setting Language \"German\"\nexpect setting Language \"German\"\n");
+  auto run = [&](const std::string& settings, const fs::path& script = {}) {
+    return [&d, settings, script, german](const fs::path& dir) {
+      return spawnBinary(d.dir, {"--headless", "--script", (script.empty() ? german : script).string(), "--settings",
+                                 (dir / settings).string()});
+    };
+  };
+  const std::string notRegular = ": is not a regular file; settings are kept only in a regular file";
+  const Case cases[] = {
+      {"a device node in its place",
+       [](const fs::path& dir) {
+         if (::mknod((dir / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) return true;
+         std::printf("[ SKIPPED  ] a device node: mknod is not permitted here (%s)\n", std::strerror(errno));
+         return false;
+       },
+       run("null"), 2, "/null" + notRegular},
+      {"a FIFO", [](const fs::path& dir) { return ::mkfifo((dir / "fifo").c_str(), 0600) == 0; }, run("fifo"), 2,
+       "/fifo" + notRegular},
+      {"a socket",
+       [](const fs::path& dir) {
+         const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un a{};
+         a.sun_family = AF_UNIX;
+         std::snprintf(a.sun_path, sizeof a.sun_path, "%s", (dir / "sock").c_str());
+         const bool ok = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+         ::close(s);
+         return ok;
+       },
+       run("sock"), 2, "/sock" + notRegular},
+      {"a folder", [](const fs::path& dir) { return fs::create_directory(dir / "folder"); }, run("folder"), 2,
+       "/folder" + notRegular},
+      {"a link to a FIFO",
+       [](const fs::path& dir) {
+         fs::create_symlink(dir / "fifo", dir / "link.json");
+         return ::mkfifo((dir / "fifo").c_str(), 0600) == 0;
+       },
+       run("link.json"), 2, "/link.json (a link to "},
+      {"a link planted where a headless run keeps its settings",
+       [](const fs::path& dir) {
+         writeFile(dir / "victim", "keep me\n");
+         return true;
+       },
+       [&](const fs::path& dir) {
+         // The name the run would pick if it kept its settings at a guessable place.
+         return spawnBinary(d.dir, {"--headless", "--script", german.string()}, {{"TMPDIR", dir.c_str()}}, [&](pid_t pid) {
+           fs::create_symlink(dir / "victim", dir / ("careertests-" + std::to_string(pid) + ".json"));
+         });
+       },
+       0, "",
+       [](const fs::path& dir, const BinaryRun&) {
+         EXPECT_EQ(readFile(dir / "victim"), "keep me\n");
+         size_t entries = 0;
+         for (auto& e : fs::directory_iterator(dir)) entries += !e.is_symlink();
+         EXPECT_EQ(entries, 1u) << "the private folder is removed at exit";
+       }},
+      {"TMPDIR missing", [](const fs::path&) { return true; },
+       [&](const fs::path& dir) {
+         return spawnBinary(d.dir, {"--headless", "--script", german.string()}, {{"TMPDIR", (dir / "gone").c_str()}});
+       },
+       0, "/gone cannot hold a private folder (No such file or directory); using /tmp"},
+      {"TMPDIR a file", [](const fs::path& dir) { writeFile(dir / "file", "x"); return true; },
+       [&](const fs::path& dir) {
+         return spawnBinary(d.dir, {"--headless", "--script", german.string()}, {{"TMPDIR", (dir / "file").c_str()}});
+       },
+       0, "/file cannot hold a private folder (Not a directory); using /tmp"},
+      {"two instances on one file keep each other's changes",
+       [&](const fs::path& dir) {
+         writeFile(dir / "a.scn", settingKeys("A", 300));
+         writeFile(dir / "b.scn", settingKeys("B", 300));
+         return true;
+       },
+       [&](const fs::path& dir) {
+         auto a = std::async(std::launch::async, run("settings.json", dir / "a.scn"), dir);
+         BinaryRun b = run("settings.json", dir / "b.scn")(dir);
+         BinaryRun r = a.get();
+         r.status = std::max(r.status, b.status);
+         r.output += b.output;
+         return r;
+       },
+       0, "",
+       [](const fs::path& dir, const BinaryRun&) {
+         const Json doc = readJsonFile((dir / "settings.json").string());
+         EXPECT_EQ(doc.size(), 600u);
+         EXPECT_EQ(doc.value("A299", ""), "299");
+         EXPECT_EQ(doc.value("B299", ""), "299");
+       }},
+      {"a value that would make the file too large is not stored",
+       [](const fs::path& dir) {
+         writeFile(dir / "big.scn", "setting Language \"Polish\"\nsetting Notes \"" + std::string(1100000, 'x') +
+                                        "\"\nexpect setting Notes \"\"\nexpect setting Language \"Polish\"\n");
+         writeFile(dir / "settings.json", "{\n  \"Language\": \"German\"\n}\n");
+         return true;
+       },
+       [&](const fs::path& dir) {
+         BinaryRun r = run("settings.json", dir / "big.scn")(dir);
+         BinaryRun again = run("settings.json")(dir);  // the next start keeps the file
+         r.output += again.output;
+         r.status = std::max(r.status, again.status);
+         return r;
+       },
+       0, "settings.json: the settings would be larger than 1 MiB, which the next start would refuse; the change is not stored",
+       [](const fs::path& dir, const BinaryRun&) {
+         EXPECT_EQ(readFile(dir / "settings.json"), "{\n  \"Language\": \"German\"\n}\n");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char tmpl[] = "/tmp/careertests-outside-XXXXXX";
+    const fs::path dir = ::mkdtemp(tmpl);
+    if (c.prepare(dir)) {
+      const auto before = snapshot(dir);
+      const BinaryRun r = c.run(dir);
+      EXPECT_EQ(r.status, c.status) << r.output.substr(0, 2000);
+      if (c.line.empty()) EXPECT_EQ(r.output, "");
+      else EXPECT_EQ(occurrences(r.output, c.line), 1u) << r.output.substr(0, 2000);
+      if (c.after) {
+        c.after(dir, r);
+      } else {
+        EXPECT_EQ(snapshot(dir), before);
+      }
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+}
+
+// A settings file of 90,000 keys (just under the cap) starts about as fast as a small one.
+TEST(HostileSettings, ManyKeysStartAsFastAsFew) {
+  DataCopy d;
+  std::string many = "{";
+  for (int i = 0; i < 90000; ++i) many += (i ? ",\"" : "\"") + std::to_string(10000 + i) + "\":\"\"";
+  many += "}";
+  ASSERT_LT(many.size(), size_t(1) << 20);
+  d.write("many.json", many);
+  d.write("few.json", "{\"Language\": \"German\"}");
+  d.write("start.scn", "expect setting 99999 \"\"\n");
+  auto fastest = [&](const char* settings) {
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      const BinaryRun r = spawnBinary(d.dir, {"--headless", "--script", (d.dir / "start.scn").string(), "--settings",
+                                              (d.dir / settings).string()});
+      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+      EXPECT_EQ(r.status, 0) << r.output;
+    }
+    return best;
+  };
+  const double few = fastest("few.json"), manyKeys = fastest("many.json");
+  EXPECT_LT(manyKeys, 5 * few) << "90,000 keys: " << manyKeys << " s; one key: " << few << " s";
 }
 
 // The settings file at start: a huge one is kept aside like a corrupt one, temporary files of
