@@ -4,9 +4,12 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +18,7 @@
 #include <unordered_map>
 
 #include "sdl/label_layout.h"
+#include "core/private_files.h"
 #include "core/screen.h"
 #include "sdl/text_renderer.h"
 
@@ -680,14 +684,20 @@ bool savePng(SDL_Surface* frame, const std::string& path) {
     std::fprintf(stderr, "capture %s: cannot read the frame: %s\n", path.c_str(), SDL_GetError());
     return false;
   }
-  // Written beside the target and renamed, so a full disk never leaves half a PNG behind.
-  const std::string part = path + ".part";
-  const bool saved = IMG_SavePNG(frame, part.c_str()) == 0;
+  // Written beside the target and renamed, so a full disk never leaves half a PNG behind; the
+  // temporary file is made new, so a link planted in the folder is never written through.
+  std::string part;
+  const int fd = createTempBeside(path, part);
+  FILE* out = fd >= 0 && ::fchmod(fd, 0644) == 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (!out && fd >= 0) ::close(fd);
+  SDL_RWops* rw = out ? SDL_RWFromFP(out, SDL_TRUE) : nullptr;
+  if (!rw && out) std::fclose(out);
+  const bool saved = rw && IMG_SavePNG_RW(frame, rw, 1) == 0;
   SDL_FreeSurface(frame);
   if (!saved || std::rename(part.c_str(), path.c_str()) != 0) {
     std::fprintf(stderr, "capture %s: cannot write: %s\n", path.c_str(),
-                 saved ? "rename failed" : IMG_GetError());
-    std::remove(part.c_str());
+                 saved ? "rename failed" : fd < 0 ? std::strerror(errno) : IMG_GetError());
+    if (!part.empty()) std::remove(part.c_str());
     return false;
   }
   return true;

@@ -300,7 +300,7 @@ std::string settingKeys(const std::string& prefix, int count) {
 // The user's side: what --settings names and where a headless run keeps its settings. Each case
 // gives its exit status and its line once and leaves the folder it is given (`outside`) as it
 // was, but for what the case expects to change there.
-TEST(HostileSettings, EachGivesItsLineAndTouchesNothingElse) {
+TEST(HostileUserFiles, EachGivesItsLineAndTouchesNothingElse) {
   DataCopy d;
   struct Case {
     const char* name;
@@ -315,7 +315,7 @@ TEST(HostileSettings, EachGivesItsLineAndTouchesNothingElse) {
   writeFile(german, "setting Language \"German\"\nexpect setting Language \"German\"\n");
   auto run = [&](const std::string& settings, const fs::path& script = {}) {
     return [&d, settings, script, german](const fs::path& dir) {
-      return spawnBinary(d.dir, {"--headless", "--script", (script.empty() ? german : script).string(), "--settings",
+      return spawnBinary(d.dir, {"--headless", "--script", (script.empty() ? german : dir / script).string(), "--settings",
                                  (dir / settings).string()});
     };
   };
@@ -416,6 +416,19 @@ TEST(HostileSettings, EachGivesItsLineAndTouchesNothingElse) {
        [](const fs::path& dir, const BinaryRun&) {
          EXPECT_EQ(readFile(dir / "settings.json"), "{\n  \"Language\": \"German\"\n}\n");
        }},
+      {"a link planted at a capture's temporary name",
+       [](const fs::path& dir) {
+         writeFile(dir / "victim", "keep me\n");
+         writeFile(dir / "capture.scn", "start MenuScreen\ncapture " + (dir / "shot.png").string() + "\n");
+         fs::create_symlink(dir / "victim", dir / "shot.png.part");
+         return true;
+       },
+       run("settings.json", "capture.scn"), 0, "",
+       [](const fs::path& dir, const BinaryRun&) {
+         EXPECT_EQ(readFile(dir / "victim"), "keep me\n");
+         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "shot.png")));
+         EXPECT_EQ(readFile(dir / "shot.png").substr(1, 3), "PNG");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -439,7 +452,7 @@ TEST(HostileSettings, EachGivesItsLineAndTouchesNothingElse) {
 }
 
 // A settings file of 90,000 keys (just under the cap) starts about as fast as a small one.
-TEST(HostileSettings, ManyKeysStartAsFastAsFew) {
+TEST(HostileUserFiles, ManyKeysStartAsFastAsFew) {
   DataCopy d;
   std::string many = "{";
   for (int i = 0; i < 90000; ++i) many += (i ? ",\"" : "\"") + std::to_string(10000 + i) + "\":\"\"";
