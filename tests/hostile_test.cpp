@@ -284,7 +284,7 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
     ::lstat(e.path().c_str(), &st);
     std::string what = std::to_string(st.st_mode) + " " + std::to_string(st.st_rdev);
     if (S_ISLNK(st.st_mode)) what += " -> " + fs::read_symlink(e.path()).string();
-    else if (S_ISREG(st.st_mode)) what += " " + readFile(e.path());
+    else if (S_ISREG(st.st_mode)) what += " " + (st.st_size < (1 << 20) ? readFile(e.path()) : std::to_string(st.st_size));
     m[fs::relative(e.path(), dir).string()] = what;
   }
   return m;
@@ -416,6 +416,17 @@ TEST(HostileUserFiles, EachGivesItsLineAndTouchesNothingElse) {
        [](const fs::path& dir, const BinaryRun&) {
          EXPECT_EQ(readFile(dir / "settings.json"), "{\n  \"Language\": \"German\"\n}\n");
        }},
+      {"a script that is a device", [](const fs::path&) { return true; },
+       [&](const fs::path& dir) {
+         return spawnBinary(d.dir, {"--headless", "--script", "/dev/zero", "--settings", (dir / "s.json").string()});
+       },
+       2, "/dev/zero: is not a regular file"},
+      {"a script of 6 GiB",
+       [](const fs::path& dir) {
+         writeFile(dir / "huge.scn", "#");
+         return ::truncate((dir / "huge.scn").c_str(), off_t(6) << 30) == 0;
+       },
+       run("s.json", "huge.scn"), 2, "huge.scn: is larger than 8 MiB"},
       {"a link planted at a capture's temporary name",
        [](const fs::path& dir) {
          writeFile(dir / "victim", "keep me\n");
