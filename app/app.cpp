@@ -78,8 +78,9 @@ AppConfig loadAppConfig(const std::string& dataDir, std::vector<std::string>& pr
       else if (key == "adLoadFails") c.adLoadFails = v.boolean();
       else if (key == "privacyPolicyUrl") c.privacyPolicyUrl = v.string();
       else if (key == "screenshotFolder") c.screenshotFolder = v.string();
-      else if (key == "windowWidth") c.windowWidth = v.integer();
-      else if (key == "windowHeight") c.windowHeight = v.integer();
+      // A window of no pixels cannot open; SDL's largest texture bounds it above.
+      else if (key == "windowWidth") c.windowWidth = v.integer(1, 16384);
+      else if (key == "windowHeight") c.windowHeight = v.integer(1, 16384);
       else if (key != "comment") app.fail("unknown key '" + key + "'");
     } catch (const JsonFileError& e) {
       problems.push_back(e.what());

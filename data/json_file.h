@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -34,17 +35,30 @@ inline constexpr uintmax_t kMaxDataFileBytes = 8u << 20;
 // folder is refused without reading a byte.
 std::string readRegularFile(const std::string& path, const std::string& shownName, uintmax_t maxBytes);
 
-// A key given twice in one object is refused, naming the object's place and the key; a settings
-// file edited by hand keeps the last value instead.
-enum class DuplicateKeys { Refuse, LastWins };
+// Texts of the data files: longer ones, and runs of combining marks past this, would take the
+// text pipeline seconds and gigabytes to lay out and draw one label (the longest shipped text
+// is 850 bytes; no shipped text has more than 3 marks in a row).
+inline constexpr size_t kMaxTextBytes = 4096;
+inline constexpr size_t kMaxCombiningRun = 16;
 
 // Throws JsonFileError("FILE:LINE:COL: message") when the file is missing, not a regular file,
-// larger than `maxBytes`, nested deeper than kMaxJsonDepth, not valid JSON ("FILE: message" for
-// a number beyond the range of a double) or gives a key twice in one object ("FILE: PATH: ...").
-Json readJsonFile(const std::string& path, const std::string& shownName = "", uintmax_t maxBytes = kMaxDataFileBytes,
-                  DuplicateKeys duplicates = DuplicateKeys::Refuse);
+// larger than `maxBytes`, nested deeper than kMaxJsonDepth or not valid JSON ("FILE: message" for
+// a number beyond the range of a double). A data file gives no key twice in one object and no
+// text (key or value) with a control character, longer than kMaxTextBytes or with more than
+// kMaxCombiningRun combining marks in a row ("FILE: PATH: message").
+Json readJsonFile(const std::string& path, const std::string& shownName = "", uintmax_t maxBytes = kMaxDataFileBytes);
 // The same checks for text already read; `name` is the file named in messages.
-Json parseJsonText(const std::string& text, const std::string& name, DuplicateKeys duplicates = DuplicateKeys::Refuse);
+Json parseJsonText(const std::string& text, const std::string& name);
+
+// A JSON object of strings (a settings file) as a map, read with the checks of readJsonFile
+// but for texts; a key given twice (a file edited by hand) keeps its last value. Throws
+// "FILE: is not a JSON object" or "FILE: holds a value that is not a string under "KEY"".
+std::map<std::string, std::string> readStringMap(const std::string& path, const std::string& shownName,
+                                                 uintmax_t maxBytes);
+
+// Why a text may not stand in a data file ("" when it may): a control character, too long, too
+// many combining marks in a row.
+std::string dataTextProblem(std::string_view text);
 
 // A value of a data file with where it stands, for messages such as
 // "content/test5.json: params.bands[2].from: expected a whole number from 0 to 10000".

@@ -97,11 +97,9 @@ enum class Found { Missing, Read, SetAside };
 // unreadable regular file is set aside; anything but a regular file throws SettingsFileError.
 Found readSettings(const std::string& file, const std::string& shown, Values& out) {
   using Kind = JsonFileError::Kind;
-  Json doc;
   try {
-    // A file edited by hand may give a key twice: the last value holds, the next write drops
-    // the other.
-    doc = readJsonFile(file, shown, FileSettingsStore::kMaxBytes, DuplicateKeys::LastWins);
+    out = readStringMap(file, shown, FileSettingsStore::kMaxBytes);
+    return Found::Read;
   } catch (const JsonFileError& e) {
     if (e.kind == Kind::Missing) return Found::Missing;
     if (e.kind == Kind::NotRegular)
@@ -112,20 +110,6 @@ Found readSettings(const std::string& file, const std::string& shown, Values& ou
     setAside(file, why.substr(why.find(": ", shown.size()) + 2));
     return Found::SetAside;
   }
-  if (!doc.is_object()) {
-    setAside(file, "is not a settings file (not a JSON object)");
-    return Found::SetAside;
-  }
-  Values values;
-  for (auto& [k, v] : doc.items()) {
-    if (!v.is_string()) {
-      setAside(file, "holds a value that is not a string under \"" + k + "\"");
-      return Found::SetAside;
-    }
-    values.emplace_hint(values.end(), k, v.get<std::string>());
-  }
-  out = std::move(values);
-  return Found::Read;
 }
 
 // An advisory lock held while a writer reads, merges and replaces the file. Without one (a

@@ -107,6 +107,27 @@ std::string screen(const std::string& objects, const std::string& extends = "") 
   return "{" + (extends.empty() ? "" : "\"extends\": " + extends + ", ") + "\"objects\": {" + objects + "}}";
 }
 
+// What a folder holds, entry by entry (kind, device number, link target, bytes), to see that a
+// run touched nothing in it.
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> m;
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(dir, ec))) return m;
+  struct stat top {};
+  ::lstat(dir.c_str(), &top);
+  m["."] = std::to_string(top.st_mode) + (S_ISREG(top.st_mode) ? " " + readFile(dir) : "");
+  if (!S_ISDIR(top.st_mode)) return m;
+  for (auto& e : fs::recursive_directory_iterator(dir, ec)) {
+    struct stat st {};
+    ::lstat(e.path().c_str(), &st);
+    std::string what = std::to_string(st.st_mode) + " " + std::to_string(st.st_rdev);
+    if (S_ISLNK(st.st_mode)) what += " -> " + fs::read_symlink(e.path()).string();
+    else if (S_ISREG(st.st_mode)) what += " " + (st.st_size < (1 << 20) ? readFile(e.path()) : std::to_string(st.st_size));
+    m[fs::relative(e.path(), dir).string()] = what;
+  }
+  return m;
+}
+
 TEST(HostileFiles, EachGivesItsLineAndExitStatus) {
   struct Case {
     const char* name;
@@ -127,7 +148,7 @@ TEST(HostileFiles, EachGivesItsLineAndExitStatus) {
          d.write("screens/Demo.json", screen("", "\"templates/deep.json\"")); }, check, 1,
        "screens/templates/deep.json:1:"},
       {"markup check of a long unclosed tag",
-       [](DataCopy& d) { d.patch("content/test5.json", "/questions/English/0", "<a" + std::string(30000, 'b')); }, check, 1,
+       [](DataCopy& d) { d.patch("content/test5.json", "/questions/English/0", "<a" + std::string(4000, 'b')); }, check, 1,
        "content/test5.json: English: question 0 holds markup"},
       {"extends /dev/zero", [](DataCopy& d) { d.write("screens/Demo.json", screen("", "\"/dev/zero\"")); }, check, 1,
        "screens/Demo.json: extends: expected a relative path of a file in screens/"},
@@ -198,14 +219,65 @@ TEST(HostileFiles, EachGivesItsLineAndExitStatus) {
       {"picture that is no image",
        [](DataCopy& d) { d.write("screens/Demo.json", screen(R"("P": {"image": {"picture": "content/test1.json"}})")); },
        check, 1, "content/test1.json: cannot be decoded as a picture"},
+      {"an object id twice",
+       [](DataCopy& d) { d.write("screens/Demo.json", R"({"objects": {"A": {}, "B": {"children": {"C": {}, "C": {}}}}})"); },
+       check, 1, "screens/Demo.json: objects.B.children: key 'C' is given twice"},
+      {"objects twice", [](DataCopy& d) { d.write("screens/Demo.json", R"({"objects": {"A": {}}, "objects": {}})"); }, check,
+       1, "screens/Demo.json: key 'objects' is given twice"},
+      {"questionLimit 20, then 5",
+       [](DataCopy& d) {
+         std::string t = readFile(d.dir / "content/test1.json");
+         t.insert(t.find("\"params\": {") + 11, "\"questionLimit\": 5, ");
+         d.write("content/test1.json", t);
+       },
+       check, 1, "content/test1.json: params: key 'questionLimit' is given twice"},
+      {"firstScreen twice",
+       [](DataCopy& d) { d.write("screens/app.json", R"({"firstScreen": "SplashScreen", "firstScreen": "MenuScreen"})"); },
+       check, 1, "screens/app.json: key 'firstScreen' is given twice"},
+      {"a window of no pixels",
+       [](DataCopy& d) { d.patch("screens/app.json", "/windowWidth", 0); d.patch("screens/app.json", "/windowHeight", -5); },
+       check, 1, "screens/app.json: windowHeight: expected a whole number from 1 to 16384"},
+      {"a text holding NUL", [](DataCopy& d) { d.patch("content/test5.json", "/questions/English/0", std::string("A\0B", 3)); },
+       check, 1, "content/test5.json: questions.English[0]: text holds a control character (U+0000)"},
+      {"a text of 100,000 Han characters",
+       [](DataCopy& d) {
+         std::string han;
+         for (int i = 0; i < 100000; ++i) han += "\xe6\xbc\xa2";
+         d.patch("content/test5.json", "/questions/Chinese/2", han);
+       },
+       check, 1, "content/test5.json: questions.Chinese[2]: text is longer than 4096 bytes"},
+      {"a label of 20,000 combining marks",
+       [](DataCopy& d) {
+         std::string marks = "e";
+         for (int i = 0; i < 20000; ++i) marks += "\xcc\x81";
+         d.write("screens/Demo.json", screen(R"("L": {"label": {"text": ")" + marks + R"("}})"));
+       },
+       check, 1, "screens/Demo.json: objects.L.label.text: text is longer than 4096 bytes"},
+      {"a run of 17 combining marks",
+       [](DataCopy& d) {
+         std::string marks = "Kaf";
+         for (int i = 0; i < 17; ++i) marks += "\xcc\x81";
+         d.patch("content/test5.json", "/results/German/1", marks + "ee");
+       },
+       check, 1, "content/test5.json: results.German[1]: text holds more than 16 combining marks in a row"},
+      {"a screen that its variables make huge",
+       [](DataCopy& d) {
+         std::string big = "{", objects;
+         for (int i = 0; i < 1000; ++i) big += (i ? ", \"k" : "\"k") + std::to_string(i) + "\": \"" + std::string(100, 'v') + "\"";
+         for (int i = 0; i < 2000; ++i) objects += (i ? ", \"O" : "\"O") + std::to_string(i) + R"(": {"label": {"text": "${big}"}})";
+         d.write("screens/Demo.json", R"({"vars": {"big": )" + big + "}}, \"objects\": {" + objects + "}}");
+       },
+       check, 1, "screens/Demo.json: with its variables filled in, the screen would be larger than 8 MiB"},
       {"app.json nested deep", [&](DataCopy& d) { d.write("screens/app.json", deep); }, "--headless --script /dev/null", 2,
        "screens/app.json:1:65: nested deeper than 64 levels"},
   };
   // Each case is a whole --check: they run side by side.
   std::vector<std::unique_ptr<DataCopy>> copies;
+  std::vector<std::map<std::string, std::string>> before;
   for (const Case& c : cases) {
     copies.push_back(std::make_unique<DataCopy>());
     c.prepare(*copies.back());
+    before.push_back(snapshot(copies.back()->dir));
   }
   std::vector<std::future<BinaryRun>> runs;
   for (size_t i = 0; i < std::size(cases); ++i)
@@ -215,6 +287,7 @@ TEST(HostileFiles, EachGivesItsLineAndExitStatus) {
     const BinaryRun r = runs[i].get();
     EXPECT_EQ(r.status, cases[i].status) << r.output.substr(0, 2000);
     EXPECT_EQ(occurrences(r.output, cases[i].line), 1u) << r.output.substr(0, 2000);
+    EXPECT_EQ(snapshot(copies[i]->dir), before[i]) << "a data file was touched";
   }
 }
 
@@ -267,27 +340,6 @@ BinaryRun spawnBinary(const fs::path& dir, const std::vector<std::string>& args,
   ::waitpid(pid, &st, 0);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
   return r;
-}
-
-// What a folder holds, entry by entry (kind, device number, link target, bytes), to see that a
-// run touched nothing in it.
-std::map<std::string, std::string> snapshot(const fs::path& dir) {
-  std::map<std::string, std::string> m;
-  std::error_code ec;
-  if (!fs::exists(fs::symlink_status(dir, ec))) return m;
-  struct stat top {};
-  ::lstat(dir.c_str(), &top);
-  m["."] = std::to_string(top.st_mode) + (S_ISREG(top.st_mode) ? " " + readFile(dir) : "");
-  if (!S_ISDIR(top.st_mode)) return m;
-  for (auto& e : fs::recursive_directory_iterator(dir, ec)) {
-    struct stat st {};
-    ::lstat(e.path().c_str(), &st);
-    std::string what = std::to_string(st.st_mode) + " " + std::to_string(st.st_rdev);
-    if (S_ISLNK(st.st_mode)) what += " -> " + fs::read_symlink(e.path()).string();
-    else if (S_ISREG(st.st_mode)) what += " " + (st.st_size < (1 << 20) ? readFile(e.path()) : std::to_string(st.st_size));
-    m[fs::relative(e.path(), dir).string()] = what;
-  }
-  return m;
 }
 
 // A scenario that sets `count` keys "<prefix><i>".
@@ -472,18 +524,19 @@ TEST(HostileUserFiles, ManyKeysStartAsFastAsFew) {
   d.write("many.json", many);
   d.write("few.json", "{\"Language\": \"German\"}");
   d.write("start.scn", "expect setting 99999 \"\"\n");
-  auto fastest = [&](const char* settings) {
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-      const auto t0 = std::chrono::steady_clock::now();
-      const BinaryRun r = spawnBinary(d.dir, {"--headless", "--script", (d.dir / "start.scn").string(), "--settings",
-                                              (d.dir / settings).string()});
-      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-      EXPECT_EQ(r.status, 0) << r.output;
-    }
-    return best;
+  // The fastest of a few runs each, taken in turn, so that a busy machine slows both alike.
+  auto once = [&](const char* settings) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const BinaryRun r = spawnBinary(d.dir, {"--headless", "--script", (d.dir / "start.scn").string(), "--settings",
+                                            (d.dir / settings).string()});
+    EXPECT_EQ(r.status, 0) << r.output;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   };
-  const double few = fastest("few.json"), manyKeys = fastest("many.json");
+  double few = 1e9, manyKeys = 1e9;
+  for (int i = 0; i < 5; ++i) {
+    few = std::min(few, once("few.json"));
+    manyKeys = std::min(manyKeys, once("many.json"));
+  }
   EXPECT_LT(manyKeys, 5 * few) << "90,000 keys: " << manyKeys << " s; one key: " << few << " s";
 }
 
