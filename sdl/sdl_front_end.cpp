@@ -18,8 +18,10 @@
 #include <unordered_map>
 
 #include "sdl/label_layout.h"
+#include "core/picture_file.h"
 #include "core/private_files.h"
 #include "core/screen.h"
+#include "sdl/sdl_services.h"
 #include "sdl/text_renderer.h"
 
 #ifdef __SSE2__
@@ -207,18 +209,12 @@ struct SdlFrontEnd::State {
       return p.failed ? nullptr : &p;
     }
     const std::string file = resolve(path);
-    SDL_Surface* s = nullptr;
-    if (svg && w > 0 && h > 0) {
-      if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
-        s = IMG_LoadSizedSVG_RW(rw, w, h);
-        SDL_RWclose(rw);
-      }
-    } else {
-      s = IMG_Load(file.c_str());
-    }
+    // Only a picture of the data folder, decoded as --check decodes it.
+    std::string why = options.dataDir.empty() ? "" : pictureFileProblem(options.dataDir, path);
+    SDL_Surface* s = why.empty() ? loadPicture(file, svg ? w : 0, svg ? h : 0, why) : nullptr;
     if (!s) {
       // Drawing goes on without it.
-      if (!quiet) std::fprintf(stderr, "picture %s: cannot load: %s\n", file.c_str(), IMG_GetError());
+      if (!quiet) std::fprintf(stderr, "picture %s: cannot load: %s\n", file.c_str(), why.c_str());
       p.failed = true;
       p.reported = !quiet;
       return nullptr;
@@ -242,6 +238,14 @@ struct SdlFrontEnd::State {
   // A rounded rectangle of w x h pixels, white, its edge blurred over `feather` pixels: drawn
   // once per size and tinted when copied, so the corners are the same at every size.
   Picture* roundedShape(int w, int h, int radius, int feather) {
+    // A huge rectangle is drawn stretched from a shape of at most kMaxPictureSide a side, so it
+    // never asks for gigabytes.
+    if (const int side = std::max(w, h); side > kMaxPictureSide) {
+      const double k = static_cast<double>(kMaxPictureSide) / side;
+      auto scaled = [k](int v) { return std::max(1, static_cast<int>(std::lround(v * k))); };
+      w = scaled(w), h = scaled(h), feather = scaled(feather);
+      radius = static_cast<int>(std::lround(radius * k));
+    }
     pictureKey.assign("\x1fshape ");
     pictureKey += std::to_string(w) + 'x' + std::to_string(h) + ' ' + std::to_string(radius) + ' ' + std::to_string(feather);
     auto [it, fresh] = pictures.try_emplace(pictureKey);

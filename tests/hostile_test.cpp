@@ -132,11 +132,18 @@ TEST(HostileFiles, EachGivesItsLineAndExitStatus) {
   struct Case {
     const char* name;
     std::function<void(DataCopy&)> prepare;
-    std::string args;    // "--check", or a scenario to run headless
+    std::string args;    // "--check", or a scenario to run headless ("{dir}" is the data folder)
     int status;
-    std::string line;    // the line expected exactly once in the output
+    std::string line;    // the line expected exactly once in the output ("" for no output)
+    std::string absent = "";  // what must not be printed
   };
   const std::string check = "--check";
+  // Pictures of the case's own, in a folder of the copy (assets/ is the project's).
+  auto picture = [](DataCopy& d, const std::string& name, const std::string& bytes) {
+    d.write("pics/" + name, bytes);
+    d.write("screens/Demo.json", screen(R"("P": {"rect": [0, 0, 100, 100], "image": {"picture": "pics/)" + name + R"("}})"));
+  };
+  const std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
   const std::string deep = nested("[", "]", 100000);
   const Case cases[] = {
       {"screen nested 100,000 levels",
@@ -268,6 +275,44 @@ TEST(HostileFiles, EachGivesItsLineAndExitStatus) {
          d.write("screens/Demo.json", R"({"vars": {"big": )" + big + "}}, \"objects\": {" + objects + "}}");
        },
        check, 1, "screens/Demo.json: with its variables filled in, the screen would be larger than 8 MiB"},
+      {"PNG bytes named .svg", [&](DataCopy& d) { picture(d, "x.svg", png + std::string("\0\0\0\x08\0\0\0\x08", 8)); },
+       check, 1, "pics/x.svg: cannot be decoded as a picture (is not an SVG picture)"},
+      {"a PNG of 100,000 pixels a side",
+       [&](DataCopy& d) { picture(d, "x.png", png + std::string("\0\x01\x86\xa0\0\x01\x86\xa0", 8)); }, check, 1,
+       "pics/x.png: cannot be decoded as a picture (declares 100000 x 100000 pixels (at most 4096 a side))"},
+      {"an SVG of a million pixels a side",
+       [&](DataCopy& d) { picture(d, "x.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000000" height="10"/>)"); },
+       check, 1, "pics/x.svg: cannot be decoded as a picture (declares a size beyond 4096 pixels a side)"},
+      {"an SVG of no size",
+       [&](DataCopy& d) { picture(d, "x.svg", R"(<svg xmlns="http://www.w3.org/2000/svg"></svg>)"); }, check, 1,
+       "pics/x.svg: cannot be decoded as a picture (declares no size (width and height, or a viewBox))"},
+      {"a picture linked from outside the data folder",
+       [&](DataCopy& d) {
+         picture(d, "x.svg", "");
+         fs::remove(d.dir / "pics/x.svg");
+         fs::create_symlink(fs::path(CT_SOURCE_DIR) / "assets/logo.svg", d.dir / "pics/x.svg");
+       },
+       check, 1, "screens/Demo.json: object 'P': image.picture: 'pics/x.svg' leads outside the data folder"},
+      {"an other app's icon linked from outside",
+       [&](DataCopy& d) {
+         fs::create_directories(d.dir / "pics");
+         fs::create_symlink(fs::path(CT_SOURCE_DIR) / "assets/logo.svg", d.dir / "pics/icon.svg");
+         d.patch("content/other_apps.json", "/icons/2", "pics/icon.svg");
+       },
+       check, 1, "content/other_apps.json: icons[2]: 'pics/icon.svg' leads outside the data folder"},
+      {"a content file linked to another's secret",
+       [](DataCopy& d) {
+         d.write("secret", "\"SECRET-KEY-1234");
+         fs::remove(d.dir / "content/test1.json");
+         fs::create_symlink(d.dir / "secret", d.dir / "content/test1.json");
+       },
+       check, 1, "content/test1.json:1:17: syntax error while parsing value - invalid string: missing closing quote", "SECRET"},
+      {"a rounded shape a billion pixels wide",
+       [](DataCopy& d) {
+         d.write("screens/Demo.json", screen(R"("P": {"rect": [0, 0, 1e9, 1e9], "image": {"color": [1, 0, 0, 1], "radius": 40, "shadow": 8}})"));
+         d.write("shape.scn", "start Demo\nframes 1\ncapture " + (d.dir / "shape.png").string() + "\n");
+       },
+       "--headless --script {dir}/shape.scn", 0, ""},
       {"app.json nested deep", [&](DataCopy& d) { d.write("screens/app.json", deep); }, "--headless --script /dev/null", 2,
        "screens/app.json:1:65: nested deeper than 64 levels"},
   };
@@ -280,14 +325,26 @@ TEST(HostileFiles, EachGivesItsLineAndExitStatus) {
     before.push_back(snapshot(copies.back()->dir));
   }
   std::vector<std::future<BinaryRun>> runs;
-  for (size_t i = 0; i < std::size(cases); ++i)
-    runs.push_back(std::async(std::launch::async, runBinary, copies[i]->dir, cases[i].args));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    std::string args = cases[i].args;
+    if (size_t at = args.find("{dir}"); at != std::string::npos) args.replace(at, 5, copies[i]->dir.string());
+    runs.push_back(std::async(std::launch::async, runBinary, copies[i]->dir, args));
+  }
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
     const BinaryRun r = runs[i].get();
     EXPECT_EQ(r.status, cases[i].status) << r.output.substr(0, 2000);
-    EXPECT_EQ(occurrences(r.output, cases[i].line), 1u) << r.output.substr(0, 2000);
-    EXPECT_EQ(snapshot(copies[i]->dir), before[i]) << "a data file was touched";
+    if (cases[i].line.empty()) {
+      EXPECT_EQ(r.output, "");
+    } else {
+      EXPECT_EQ(occurrences(r.output, cases[i].line), 1u) << r.output.substr(0, 2000);
+    }
+    if (!cases[i].absent.empty()) {
+      EXPECT_EQ(r.output.find(cases[i].absent), std::string::npos) << r.output;
+    }
+    auto after = snapshot(copies[i]->dir);
+    after.erase("shape.png");  // what the case captures
+    EXPECT_EQ(after, before[i]) << "a data file was touched";
   }
 }
 
@@ -501,8 +558,11 @@ TEST(HostileUserFiles, EachGivesItsLineAndTouchesNothingElse) {
       const auto before = snapshot(dir);
       const BinaryRun r = c.run(dir);
       EXPECT_EQ(r.status, c.status) << r.output.substr(0, 2000);
-      if (c.line.empty()) EXPECT_EQ(r.output, "");
-      else EXPECT_EQ(occurrences(r.output, c.line), 1u) << r.output.substr(0, 2000);
+      if (c.line.empty()) {
+        EXPECT_EQ(r.output, "");
+      } else {
+        EXPECT_EQ(occurrences(r.output, c.line), 1u) << r.output.substr(0, 2000);
+      }
       if (c.after) {
         c.after(dir, r);
       } else {
