@@ -76,11 +76,21 @@ std::optional<std::string_view> attribute(std::string_view tag, std::string_view
 }
 
 std::string svgSize(std::string_view text, PictureSize& size) {
-  size_t open = text.find("<svg");
-  while (open != std::string_view::npos && open + 4 < text.size() && !std::isspace(static_cast<unsigned char>(text[open + 4])) &&
-         text[open + 4] != '>' && text[open + 4] != '/')
-    open = text.find("<svg", open + 4);
-  const size_t close = open == std::string_view::npos ? open : text.find('>', open);
+  // The first element, past a declaration, comments and a doctype, is the root the decoder
+  // takes its size from.
+  size_t open = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+  for (;;) {
+    while (open < text.size() && std::isspace(static_cast<unsigned char>(text[open]))) ++open;
+    const std::string_view rest = text.substr(open);
+    const char* end = rest.rfind("<?", 0) == 0 ? "?>" : rest.rfind("<!--", 0) == 0 ? "-->" : rest.rfind("<!", 0) == 0 ? ">" : nullptr;
+    if (!end) break;
+    const size_t at = text.find(end, open + 2);
+    if (at == std::string_view::npos) return "is not an SVG picture";
+    open = at + std::string_view(end).size();
+  }
+  const bool root = text.substr(open, 4) == "<svg" && open + 4 < text.size() &&
+                    (std::isspace(static_cast<unsigned char>(text[open + 4])) || text[open + 4] == '>' || text[open + 4] == '/');
+  const size_t close = root ? text.find('>', open) : std::string_view::npos;
   if (close == std::string_view::npos) return "is not an SVG picture";
   const std::string_view tag = text.substr(open + 4, close - open - 4);
   double w = 0, h = 0;

@@ -368,10 +368,29 @@ struct SdlFrontEnd::State {
       } else {
         SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
         SDL_SetTextureAlphaMod(c.texture, c.color.a);
-        SDL_RenderCopy(renderer, c.texture, nullptr, &dst);
+        copy(c.texture, dst, whole ? SDL_Rect{0, 0, kRefW, kRefH} : box);
       }
     }
     if (!whole) SDL_RenderSetClipRect(renderer, nullptr);
+  }
+
+  // A texture stretched over a destination larger than any picture (a hostile rect) is cut to
+  // the part inside `area` first: SDL's software renderer would scale it whole, asking for
+  // petabytes.
+  void copy(SDL_Texture* texture, const SDL_Rect& dst, const SDL_Rect& area) {
+    if (dst.w <= kMaxPictureSide && dst.h <= kMaxPictureSide) {
+      SDL_RenderCopy(renderer, texture, nullptr, &dst);
+      return;
+    }
+    SDL_Rect shown;
+    if (!SDL_IntersectRect(&dst, &area, &shown)) return;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const double sx = static_cast<double>(tw) / dst.w, sy = static_cast<double>(th) / dst.h;
+    const SDL_Rect src{static_cast<int>((shown.x - dst.x) * sx), static_cast<int>((shown.y - dst.y) * sy),
+                       std::max(1, static_cast<int>(std::ceil(shown.w * sx))),
+                       std::max(1, static_cast<int>(std::ceil(shown.h * sy)))};
+    SDL_RenderCopy(renderer, texture, &src, &shown);
   }
 
   // A reference-pixel rect in the letterbox; edges are rounded, so neighbours stay neighbours.

@@ -77,7 +77,10 @@ struct BinaryRun {
 
 // The binary with the data folder `dir`; killed after 60 s so that a hang fails the case.
 BinaryRun runBinary(const fs::path& dir, const std::string& args) {
-  const std::string cmd = "CT_DATA_DIR='" + dir.string() + "' SDL_VIDEODRIVER=dummy timeout -s KILL 60 '" CT_BINARY "' " +
+  // An ASan build would end with its list of suppressed leaks: not the binary's own output.
+  const std::string cmd = "CT_DATA_DIR='" + dir.string() +
+                          "' LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0\" "
+                          "SDL_VIDEODRIVER=dummy timeout -s KILL 60 '" CT_BINARY "' " +
                           args + " 2>&1";
   BinaryRun r{-1, ""};
   FILE* p = ::popen(cmd.c_str(), "r");
@@ -361,6 +364,8 @@ BinaryRun spawnBinary(const fs::path& dir, const std::vector<std::string>& args,
   if (pid == 0) {
     ::setenv("CT_DATA_DIR", dir.c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    ::setenv("LSAN_OPTIONS", ((lsan && *lsan ? std::string(lsan) + ":" : "") + "print_suppressions=0").c_str(), 1);
     for (auto& [k, v] : env) v ? ::setenv(k.c_str(), v, 1) : ::unsetenv(k.c_str());
     ::dup2(out[1], 1);
     ::dup2(out[1], 2);
