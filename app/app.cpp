@@ -1,12 +1,15 @@
 #include "app/app.h"
 
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <set>
 
+#include "app/command_line.h"
 #include "app/data_location.h"
 #include "catalogue/house_ad_content.h"
 #include "catalogue/register_types.h"
@@ -15,11 +18,14 @@
 #include "localization/han_face.h"
 #include "localization/register_types.h"
 #include "data/data_folder.h"
+#include "text/fonts.h"
 #include "text/fribidi_shaper.h"
 #include "data/json_file.h"
+#include "runtime/register_types.h"
 #include "runtime/runtime.h"
 #include "runtime/scenario.h"
 #include "data/screen_loader.h"
+#include "sdl/label_heights.h"
 #include "sdl/sdl_front_end.h"
 #include "sdl/sdl_services.h"
 #include "data/settings_store.h"
@@ -30,6 +36,7 @@ namespace ct {
 namespace fs = std::filesystem;
 
 void registerAllTypes(ClassRegistry& registry) {
+  register_runtime_types(registry);
   register_localization_types(registry);
   register_shell_types(registry);
   register_engine_types(registry);
@@ -94,6 +101,8 @@ std::vector<std::string> checkConfiguration(const ClassRegistry& registry, const
   RuntimeOptions opt;
   opt.dataDir = dataDir;
   opt.config = loadAppConfig(dataDir, problems);
+  // The screens are checked against the app's settings: without sound ones, only their lines.
+  if (!problems.empty()) return problems;
   MemorySettingsStore settings;
   opt.settings = &settings;
   opt.echoLog = false;
@@ -119,92 +128,93 @@ std::vector<std::string> checkConfiguration(const ClassRegistry& registry, const
 
 namespace {
 
-const char* kHelp =
-    "careertests: career-aptitude tests in 32 languages\n"
-    "\n"
-    "  careertests                         open the app's window on its first screen\n"
-    "  careertests --screen NAME           start on another screen\n"
-    "  careertests --settings FILE         settings file to use (default $XDG_CONFIG_HOME/careertests/settings.json)\n"
-    "  careertests --headless --script F   run a scenario without a window; exit 0 if all expectations hold\n"
-    "  careertests --check                 validate every screen and content file\n"
-    "  careertests --list-screens          list the screens\n"
-    "  careertests --help | --version\n";
-
-}  // namespace
-
-int runMain(int argc, char** argv) {
-  std::string screen, settingsPath, script;
-  bool headless = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) {
-        std::cerr << "careertests: " << a << " needs a value\n";
-        std::exit(2);
-      }
-      out = argv[++i];
-    };
-    if (a == "--help" || a == "-h") {
-      std::cout << kHelp;
-      return 0;
-    } else if (a == "--version") {
-      std::cout << "careertests " << CT_VERSION << "\n";
-      return 0;
-    } else if (a == "--screen") {
-      value(screen);
-    } else if (a == "--settings") {
-      value(settingsPath);
-    } else if (a == "--script") {
-      value(script);
-    } else if (a == "--headless") {
-      headless = true;
-    } else if (a == "--check" || a == "--list-screens") {
-      ClassRegistry registry;
-      registerAllTypes(registry);
-      const auto dir = dataDirectory();
-      if (!dir) return 2;
-      if (a == "--list-screens") {
-        for (auto& n : ScreenLoader(registry, *dir, nullptr).screenNames()) std::cout << n << "\n";
-        return 0;
-      }
-      auto problems = checkConfiguration(registry, *dir);
-      for (auto& p : problems) std::cerr << inDataFolder(*dir, p) << "\n";
-      if (problems.empty()) std::cout << "configuration OK (" << *dir << ")\n";
-      return problems.empty() ? 0 : 1;
-    } else {
-      std::cerr << "careertests: unknown option '" << a << "' (see --help)\n";
-      return 2;
-    }
-  }
-  if (!script.empty() && !headless) {
-    std::cerr << "careertests: --script runs headless; add --headless\n";
-    return 2;
-  }
-  if (headless && script.empty()) {
-    std::cerr << "careertests: --headless needs --script FILE\n";
-    return 2;
-  }
-
+// Gives `use` the registry of every class and the data folder; 2 when there is no data folder.
+int withDataFolder(const std::function<int(const ClassRegistry&, const std::string&)>& use) {
   ClassRegistry registry;
   registerAllTypes(registry);
-  const auto found = dataDirectory();
-  if (!found) return 2;
-  const std::string dir = *found;
+  const auto dir = dataDirectory();
+  return dir ? use(registry, *dir) : 2;
+}
+
+int listScreens(const ClassRegistry& registry, const std::string& dir) {
+  for (auto& n : ScreenLoader(registry, dir, nullptr).screenNames()) std::cout << n << "\n";
+  return 0;
+}
+
+int check(const ClassRegistry& registry, const std::string& dir) {
+  auto problems = checkConfiguration(registry, dir);
+  for (auto& p : problems) std::cerr << inDataFolder(dir, p) << "\n";
+  if (const std::string fonts = missingFontsNotice(); !fonts.empty()) std::cerr << fonts << "\n";
+  if (problems.empty()) std::cout << "configuration OK (" << dir << ")\n";
+  return problems.empty() ? 0 : 1;
+}
+
+int runScenario(const ClassRegistry& registry, RuntimeOptions opt, SdlFrontEndOptions feOptions,
+                const std::string& script) {
+  // Headless runs draw only when a scenario captures a frame; SDL starts on first need.
+  opt.drawEveryFrame = false;
+  feOptions.headless = true;
+  opt.frontEndFactory = [feOptions] { return std::make_unique<SdlFrontEnd>(feOptions); };
+  Runtime rt(registry, opt);
+  ScenarioRunner runner(rt, std::cout, std::cerr);
+  return runner.run(script);
+}
+
+int runWindow(const ClassRegistry& registry, RuntimeOptions opt, SdlFrontEnd& fe) {
+  SdlUrlOpener url;
+  SdlDeviceLanguage device;
+  opt.frontEnd = &fe;
+  opt.url = &url;
+  opt.deviceLanguage = &device;
+  Runtime rt(registry, opt);
+  if (!rt.start(opt.config.firstScreen)) return 2;
+  while (!rt.quitting()) rt.windowTurn(fe);
+  return 0;
+}
+
+int run(const CommandLine& cmd, const ClassRegistry& registry, const std::string& dir) {
   std::vector<std::string> problems;
   RuntimeOptions opt;
   opt.dataDir = dir;
   opt.config = loadAppConfig(dir, problems);
   for (auto& p : problems) std::cerr << inDataFolder(dir, p) << "\n";
   if (!problems.empty()) return 2;
-  if (!screen.empty()) opt.config.firstScreen = screen;
+  if (const std::string fonts = missingFontsNotice(); !fonts.empty()) std::cerr << fonts << "\n";
+  if (!cmd.screen.empty()) opt.config.firstScreen = cmd.screen;
 
-  // Scenario runs start from an empty store in a private folder unless one is named.
+  SdlFrontEndOptions feOptions;
+  feOptions.dataDir = dir;
+  feOptions.windowWidth = opt.config.windowWidth;
+  feOptions.windowHeight = opt.config.windowHeight;
+  feOptions.title = "Career Tests";
+  // The window opens before the settings are read: without a display the app says so and
+  // leaves the settings file as it was.
+  std::unique_ptr<SdlFrontEnd> fe;
+  if (!cmd.headless) {
+    feOptions.headless = false;
+    try {
+      fe = std::make_unique<SdlFrontEnd>(feOptions);
+    } catch (const NoDisplayError& e) {
+      std::cerr << "careertests: " << e.what() << "; without one run a scenario: careertests --headless --script FILE\n";
+      return 1;
+    } catch (const std::exception& e) {
+      std::cerr << "careertests: cannot open a window (" << e.what()
+                << "); run a scenario headless instead: careertests --headless --script FILE\n";
+      return 2;
+    }
+  }
+
+  // Scenario runs start from an empty store in a folder of their own (never a guessable name
+  // that a link could wait at) unless one is named; it goes when the run ends.
+  std::string settingsPath = cmd.settings;
   std::unique_ptr<PrivateFolder> scratch;
-  if (settingsPath.empty() && headless) {
-    std::string problem;
-    scratch = std::make_unique<PrivateFolder>("careertests-", problem);
-    if (!problem.empty()) std::cerr << "careertests: " << problem << "\n";
-    if (scratch->path().empty()) return 2;
+  if (settingsPath.empty() && cmd.headless) {
+    scratch = std::make_unique<PrivateFolder>("careertests-");
+    if (scratch->path().empty()) {
+      std::cerr << "careertests: no temporary folder for the run's settings (TMPDIR: " << scratch->error()
+                << "); name a settings file with --settings\n";
+      return 2;
+    }
     settingsPath = scratch->path() + "/settings.json";
   }
   if (settingsPath.empty()) settingsPath = FileSettingsStore::defaultPath();
@@ -220,42 +230,30 @@ int runMain(int argc, char** argv) {
 
   FribidiArabicShaper shaper;
   opt.shaper = &shaper;
+  LabelHeights heights(opt.hanFace);
+  opt.textHeights = &heights;
   opt.houseAdContent = houseAdContent;
-  SdlFrontEndOptions feOptions;
-  feOptions.dataDir = dir;
-  feOptions.windowWidth = opt.config.windowWidth;
-  feOptions.windowHeight = opt.config.windowHeight;
-  feOptions.title = "Career Tests";
 
-  int rc = 0;
-  if (headless) {
-    // Headless runs draw only when a scenario captures a frame; SDL starts on first need.
-    opt.drawEveryFrame = false;
-    feOptions.headless = true;
-    opt.frontEndFactory = [feOptions] { return std::make_unique<SdlFrontEnd>(feOptions); };
-    Runtime rt(registry, opt);
-    ScenarioRunner runner(rt, std::cout, std::cerr);
-    rc = runner.run(script);
-  } else {
-    feOptions.headless = false;
-    std::unique_ptr<SdlFrontEnd> fe;
-    try {
-      fe = std::make_unique<SdlFrontEnd>(feOptions);
-    } catch (const std::exception& e) {
-      std::cerr << "careertests: cannot open a window (" << e.what()
-                << "); run a scenario headless instead: careertests --headless --script FILE\n";
-      return 2;
-    }
-    SdlUrlOpener url;
-    SdlDeviceLanguage device;
-    opt.frontEnd = fe.get();
-    opt.url = &url;
-    opt.deviceLanguage = &device;
-    Runtime rt(registry, opt);
-    if (!rt.start(opt.config.firstScreen)) return 2;
-    while (!rt.quitting()) rt.windowTurn(*fe);
+  return cmd.headless ? runScenario(registry, opt, feOptions, cmd.script) : runWindow(registry, opt, *fe);
+}
+
+}  // namespace
+
+int runMain(int argc, char** argv) {
+  const auto parsed = parseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+  if (const auto* error = std::get_if<UsageError>(&parsed)) {
+    std::cerr << error->message << "\n";
+    return error->status;
   }
-  return rc;
+  const CommandLine& cmd = std::get<CommandLine>(parsed);
+  switch (cmd.action) {
+    case Action::Help: std::cout << helpText(); return 0;
+    case Action::Version: std::cout << versionText(); return 0;
+    case Action::ListScreens: return withDataFolder(listScreens);
+    case Action::Check: return withDataFolder(check);
+    case Action::Run: break;
+  }
+  return withDataFolder([&](const ClassRegistry& registry, const std::string& dir) { return run(cmd, registry, dir); });
 }
 
 }  // namespace ct

@@ -1,4 +1,5 @@
-// Wiring of the app: every module's component classes, the app settings and the command line.
+// Wiring of the app: every module's component classes, the app settings, and running the
+// command line that app/command_line.h reads.
 #pragma once
 
 #include <optional>

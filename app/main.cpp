@@ -1,4 +1,4 @@
-// The careertests binary: see app.cpp for the command line.
+// The careertests binary: app/command_line.h reads its command line, app.cpp runs it.
 #include "app/app.h"
 
 int main(int argc, char** argv) { return ct::runMain(argc, argv); }

@@ -1,21 +1,24 @@
-// What the app's window costs against bare SDL programs with a window of the same size, each in
-// a fresh process of its own (this program started again with --child=NAME) so that peak
-// resident memory is that program's alone:
-//   app        the real window path (front end, runtime, menu screen): CPU per second while the
-//              menu sits idle, CPU per frame while the menu fades out after Start, peak RSS on
-//              the menu;
-//   bare-idle  a window that clears and presents at 60 Hz: CPU per second, peak RSS;
-//   bare-text  a window that clears, draws one line of text and presents at 60 Hz: CPU per
-//              frame.
+// What the app's window costs against a bare SDL program with a window of the same size, each
+// in a fresh process of its own so that peak resident memory is that program's alone:
+//   app   the real window path (front end, runtime, menu screen), this program started again
+//         with --child=app: the time to open the window, CPU per second while the menu sits
+//         idle, peak RSS on the menu, a click on Start while the loop sleeps until the frame it
+//         changes is shown, CPU per frame and frame rate while the menu fades out, the screen
+//         switch's load frame and the longest of the next screen's first frames;
+//   bare  bench/bare_window, which links SDL2 and SDL_ttf and nothing else: a window that
+//         clears and presents at 60 Hz (idle: CPU per second, peak RSS, time to open), and one
+//         that also draws a line of text (CPU per frame, frame rate).
 // The video driver is SDL's dummy unless --driver NAME says otherwise (x11 under Xvfb, say).
 // Prints the figures and the ratios app / bare.
 //
-// The bare programs are the yardstick, so this file (alone outside sdl/) uses SDL itself.
+// The app child pushes SDL events, so this file (alone outside sdl/ with the bare program)
+// uses SDL itself.
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -28,9 +31,10 @@
 #include <thread>
 
 #include "app/app.h"
-#include "font_file.h"
+#include "process_figures.h"
 #include "text/fribidi_shaper.h"
 #include "runtime/runtime.h"
+#include "sdl/letterbox.h"
 #include "sdl/sdl_front_end.h"
 #include "data/settings_store.h"
 
@@ -43,22 +47,7 @@ constexpr double kMeasureSeconds = 5.0;  // idle and bare runs
 constexpr int kWindowW = 450, kWindowH = 800;
 constexpr int kRuns = 3;
 
-double cpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-
-// Peak resident memory of this process so far, MB.
-double peakRssMb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  return -1;
-}
 
 // --- the app ---
 
@@ -100,7 +89,9 @@ int appChild() {
   fo.windowWidth = kWindowW;
   fo.windowHeight = kWindowH;
   fo.dataDir = dir;
+  const auto open0 = Clock::now();
   SdlFrontEnd fe(fo);
+  const double openMs = since(open0) * 1e3;
   o.frontEnd = &fe;
   Runtime rt(registry, o);
   if (!rt.start("MenuScreen")) return 1;
@@ -112,88 +103,80 @@ int appChild() {
   turnFor(rt, fe, kMeasureSeconds);
   const double idleCpu = (cpuSeconds() - cpu0) / since(t0);
   const uint64_t idleDrawn = fe.framesRendered() - drawnBefore;
-  const double menuRss = peakRssMb();
+  const double menuRss = peakRssMb(), menuNow = rssMb();
 
+  // A click on Start while the loop sleeps, from another thread as the window system would
+  // bring it, timed until the frame that it changes has been shown.
   Object* start = rt.screen()->find("StartButton");
   if (!start) return 1;
   const Screen* menu = rt.screen();
-  rt.queueDirected(start, Runtime::Directed::Tap);
+  const Rect r = start->screenRect();
+  const SDL_Rect box = letterbox(kWindowW, kWindowH);
+  const double scale = static_cast<double>(box.w) / kRefW;
+  const int wx = box.x + static_cast<int>((r.x + r.w / 2) * scale), wy = box.y + static_cast<int>((r.y + r.h / 2) * scale);
+  std::atomic<int64_t> pushedAt{0};
+  std::thread clicker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pushedAt = Clock::now().time_since_epoch().count();
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = wx;
+      e.button.y = wy;
+      SDL_PushEvent(&e);
+    }
+  });
+  const uint64_t shownBefore = fe.framesRendered();
+  while (fe.framesRendered() == shownBefore) rt.windowTurn(fe);
+  const double clickMs = std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch() -
+                                                                   Clock::duration(pushedAt.load())).count();
+  clicker.join();
+
   // The fade ends with the next screen's load at the end of a frame: that frame is a load, not
   // an animated frame, and is left out.
   int frames = 0;
-  double fadeCpu = 0.0;
+  double fadeCpu = 0.0, loadMs = 0.0, fadeWall = 0.0;
   t0 = Clock::now();
   while (since(t0) < 10.0) {
     cpu0 = cpuSeconds();
+    const auto turn0 = Clock::now();
     rt.windowTurn(fe);
-    if (rt.screen() != menu) break;
+    if (rt.screen() != menu) {
+      loadMs = since(turn0) * 1e3;
+      fadeWall = std::chrono::duration<double>(turn0 - t0).count();
+      break;
+    }
     fadeCpu += cpuSeconds() - cpu0;
     ++frames;
   }
-  const double fadeWall = since(t0);
-  std::printf("idle_cpu=%.5f idle_drawn=%llu rss=%.2f fade_frames=%d fade_frame_cpu=%.7f fade_wall=%.4f\n", idleCpu,
-              static_cast<unsigned long long>(idleDrawn), menuRss, frames, fadeCpu / frames, fadeWall);
-  return rt.screen() == menu ? 1 : 0;
-}
-
-// --- the bare programs ---
-
-struct BareWindow {
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  uint64_t lastTick = 0;
-  BareWindow() {
-    SDL_Init(SDL_INIT_VIDEO);
-    window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowW, kWindowH,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    lastTick = SDL_GetPerformanceCounter();
+  if (rt.screen() == menu) return 1;
+  // The next screen's first frames: the longest of them, and their rate.
+  constexpr int kAfter = 30;
+  double afterMs = 0.0;
+  t0 = Clock::now();
+  for (int i = 0; i < kAfter; ++i) {
+    const auto turn0 = Clock::now();
+    rt.windowTurn(fe);
+    afterMs = std::max(afterMs, since(turn0) * 1e3);
   }
-  ~BareWindow() {
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
+  const double afterFps = kAfter / since(t0);
+  // Twenty tests one after another, each drawn for half a second.
+  for (int test = 1; test <= 20; ++test) {
+    if (!rt.start("Test" + std::to_string(test))) return 1;
+    for (int i = 0; i < 30; ++i) rt.frame(static_cast<float>(kFrameSeconds));
   }
-  // The plain way to cap at 60 frames a second: sleep off what is left of the frame.
-  void pace() {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-    }
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastTick) / freq;
-    if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
-    lastTick = SDL_GetPerformanceCounter();
-  }
-};
-
-// Clears (and draws one line of text) at 60 Hz for the measuring time.
-int bareChild(bool withText) {
-  const std::string file = withText ? bareFontFile() : std::string();
-  BareWindow w;
-  if (!w.renderer || (withText && TTF_Init() != 0)) return 1;
-  TTF_Font* font = withText ? TTF_OpenFont(file.c_str(), 24) : nullptr;
-  SDL_Surface* line = font ? TTF_RenderUTF8_Blended(font, "Which profession suits you best?", {255, 255, 255, 255}) : nullptr;
-  SDL_Texture* text = line ? SDL_CreateTextureFromSurface(w.renderer, line) : nullptr;
-  if (withText && !text) return 1;
-  const SDL_Rect dst{20, kWindowH / 2, line ? line->w : 0, line ? line->h : 0};
-  int frames = 0;
-  const double cpu0 = cpuSeconds();
-  const auto t0 = Clock::now();
-  while (since(t0) < kMeasureSeconds) {
-    w.pace();
-    SDL_SetRenderDrawColor(w.renderer, 59, 120, 217, 255);
-    SDL_RenderClear(w.renderer);
-    if (text) SDL_RenderCopy(w.renderer, text, nullptr, &dst);
-    SDL_RenderPresent(w.renderer);
-    ++frames;
-  }
-  const double cpu = cpuSeconds() - cpu0;
-  std::printf("idle_cpu=%.5f frame_cpu=%.7f frames=%d rss=%.2f\n", cpu / since(t0), cpu / frames, frames, peakRssMb());
-  if (text) SDL_DestroyTexture(text);
-  if (line) SDL_FreeSurface(line);
-  if (font) TTF_CloseFont(font);
-  if (withText) TTF_Quit();
+  const double testsNow = rssMb();
+  // Back on the menu for a while (the text of the tests is kept for ten seconds), then idle:
+  // what the tests leave behind.
+  if (!rt.start("MenuScreen")) return 1;
+  for (int i = 0; i < 900; ++i) rt.frame(static_cast<float>(kFrameSeconds));
+  turnFor(rt, fe, 0.5);
+  const double backNow = rssMb();
+  std::printf("open_ms=%.3f idle_cpu=%.5f idle_drawn=%llu rss=%.2f click_ms=%.3f fade_frames=%d fade_frame_cpu=%.7f "
+              "fade_wall=%.4f fade_fps=%.2f load_ms=%.3f after_max_ms=%.3f after_fps=%.2f menu_now=%.2f tests_now=%.2f back_now=%.2f\n",
+              openMs, idleCpu, static_cast<unsigned long long>(idleDrawn), menuRss, clickMs, frames, fadeCpu / frames,
+              fadeWall, frames / fadeWall, loadMs, afterMs, afterFps, menuNow, testsNow, backNow);
   return 0;
 }
 
@@ -201,8 +184,8 @@ int bareChild(bool withText) {
 
 std::string gSelf;
 
-// Runs this program as a child and reads the key=value figures it prints.
-std::map<std::string, double> runChild(const std::string& which) {
+// Runs a program with one argument and reads the key=value figures it prints.
+std::map<std::string, double> runChild(const std::string& program, const std::string& arg) {
   std::map<std::string, double> out;
   int fds[2];
   if (pipe(fds) != 0) return out;
@@ -210,8 +193,7 @@ std::map<std::string, double> runChild(const std::string& which) {
   if (pid == 0) {
     close(fds[0]);
     dup2(fds[1], STDOUT_FILENO);
-    const std::string arg = "--child=" + which;
-    execl(gSelf.c_str(), gSelf.c_str(), arg.c_str(), static_cast<char*>(nullptr));
+    execl(program.c_str(), program.c_str(), arg.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
@@ -222,7 +204,7 @@ std::map<std::string, double> runChild(const std::string& which) {
   int status = 0;
   waitpid(pid, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "window_bench: the %s child failed\n", which.c_str());
+    std::fprintf(stderr, "window_bench: %s %s failed\n", program.c_str(), arg.c_str());
     return {};
   }
   std::istringstream words(text);
@@ -236,10 +218,7 @@ std::map<std::string, double> runChild(const std::string& which) {
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strncmp(argv[1], "--child=", 8) == 0) {
     const std::string which = argv[1] + 8;
-    if (which == "app") return appChild();
-    if (which == "bare-idle") return bareChild(false);
-    if (which == "bare-text") return bareChild(true);
-    return 2;
+    return which == "app" ? appChild() : 2;
   }
   std::string driver = "dummy";
   for (int i = 1; i + 1 < argc; ++i)
@@ -251,30 +230,43 @@ int main(int argc, char** argv) {
 
   // Each program runs a few times, taking turns, and each figure is its best run: other work on
   // the machine only ever adds.
+  const std::string bare = gSelf.substr(0, gSelf.rfind('/') + 1) + "bare_window";
   std::map<std::string, double> app, idle, text;
   auto best = [](std::map<std::string, double>& into, const std::map<std::string, double>& run) {
-    for (auto& [k, v] : run) into[k] = into.count(k) ? std::min(into[k], v) : v;
+    for (auto& [k, v] : run) {
+      const bool more = k.find("fps") != std::string::npos;  // a rate is best high, all else low
+      into[k] = !into.count(k) ? v : more ? std::max(into[k], v) : std::min(into[k], v);
+    }
   };
   for (int i = 0; i < kRuns; ++i) {
-    auto a = runChild("app"), b = runChild("bare-idle"), c = runChild("bare-text");
+    auto a = runChild(gSelf, "--child=app"), b = runChild(bare, "idle"), c = runChild(bare, "text");
     if (a.empty() || b.empty() || c.empty()) return 1;
     best(app, a);
     best(idle, b);
     best(text, c);
   }
 
-  const double fadeFrame = app["fade_frame_cpu"];
-  std::printf("video driver: %s, window %dx%d, best of %d runs\n\n", driver.c_str(), kWindowW, kWindowH, kRuns);
+  std::printf("video driver: %s, window %dx%d, best of %d runs\n", driver.c_str(), kWindowW, kWindowH, kRuns);
+  std::printf("bare: bench/bare_window, which links SDL2 and SDL_ttf alone (idle: clear and present at 60 Hz;\n"
+              "text: the same with one line of text)\n\n");
   std::printf("%-44s %12s %12s %8s\n", "", "app", "bare", "ratio");
-  std::printf("%-44s %11.2f%% %11.2f%% %8.2f\n", "idle menu, CPU of one core", app["idle_cpu"] * 100,
-              idle["idle_cpu"] * 100, app["idle_cpu"] / idle["idle_cpu"]);
-  std::printf("%-44s %10.3fms %10.3fms %8.2f\n", "changing frame (menu fade-out / one line)", fadeFrame * 1e3,
-              text["frame_cpu"] * 1e3, fadeFrame / text["frame_cpu"]);
-  std::printf("%-44s %10.1fMB %10.1fMB %8.2f\n", "peak resident memory on the menu", app["rss"], idle["rss"],
-              app["rss"] / idle["rss"]);
-  std::printf("\napp: %.0f frames drawn while idle for %.0f s; fade-out %d frames in %.3f s (%.1f fps)\n",
-              app["idle_drawn"], kMeasureSeconds, static_cast<int>(app["fade_frames"]), app["fade_wall"],
-              app["fade_frames"] / app["fade_wall"]);
-  std::printf("bare-text: %.1f MB peak\n", text["rss"]);
+  auto row = [](const char* what, const char* unit, double scale, double a, double b) {
+    std::printf("%-44s %10.3f%-2s %10.3f%-2s %8.2f\n", what, a * scale, unit, b * scale, unit, a / b);
+  };
+  row("idle menu, CPU of one core", "%", 100, app["idle_cpu"], idle["idle_cpu"]);
+  row("changing frame (menu fade-out / one line)", "ms", 1e3, app["fade_frame_cpu"], text["frame_cpu"]);
+  row("peak resident memory on the menu / idle", "MB", 1, app["rss"], idle["rss"]);
+  row("opening the window and its renderer", "ms", 1, app["open_ms"], idle["open_ms"]);
+  row("frames a second (fade-out / text loop)", "", 1, app["fade_fps"], text["fps"]);
+  std::printf("\napp: %.0f frames drawn while idle for %.0f s; fade-out %d frames in %.3f s\n", app["idle_drawn"],
+              kMeasureSeconds, static_cast<int>(app["fade_frames"]), app["fade_wall"]);
+  std::printf("app: a click while asleep shown after %.1f ms; the screen switch's load frame %.1f ms, then frames of at\n"
+              "     most %.1f ms at %.1f a second\n",
+              app["click_ms"], app["load_ms"], app["after_max_ms"], app["after_fps"]);
+  std::printf("app: resident memory on the menu %.1f MB; after twenty tests %.1f MB (%.2f times), back on the menu\n"
+              "     15 s later %.1f MB (%.2f times)\n",
+              app["menu_now"], app["tests_now"], app["tests_now"] / app["menu_now"], app["back_now"],
+              app["back_now"] / app["menu_now"]);
+  std::printf("bare, text: %.1f MB peak\n", text["rss"]);
   return 0;
 }

@@ -11,29 +11,16 @@ namespace ct {
 
 namespace {
 
-Json readContent(const std::string& dataDir, const char* file) {
-  try {
-    return readJsonFile((std::filesystem::path(dataDir) / file).string(), file);
-  } catch (const JsonFileError& e) {
-    throw CatalogueContentError(e.what());
-  }
+std::string nonEmptyText(const JsonAt& v, const char* what) {
+  std::string s = v.string();
+  if (s.empty()) v.fail(std::string("expected a non-empty ") + what);
+  return s;
 }
 
-// One language's list of `count` non-empty strings under doc[group][language].
-std::vector<std::string> textList(const Json& doc, const char* file, const char* group,
-                                  std::string_view language, size_t count) {
-  const std::string where = std::string(file) + ": " + group + "." + std::string(language);
-  if (!doc.contains(group) || !doc[group].is_object() || !doc[group].contains(std::string(language)))
-    throw CatalogueContentError(where + ": missing");
-  const auto& list = doc[group][std::string(language)];
-  if (!list.is_array() || list.size() != count)
-    throw CatalogueContentError(where + ": expected a list of " + std::to_string(count) + " texts");
+// `count` non-empty texts.
+std::vector<std::string> textList(const JsonAt& list, size_t count) {
   std::vector<std::string> out;
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (!list[i].is_string() || list[i].get<std::string>().empty())
-      throw CatalogueContentError(where + "[" + std::to_string(i) + "]: expected a non-empty text");
-    out.push_back(list[i].get<std::string>());
-  }
+  list.list(count, "texts").eachElement([&](const JsonAt& e) { out.push_back(nonEmptyText(e, "text")); });
   return out;
 }
 
@@ -45,25 +32,16 @@ std::shared_ptr<const T> cached(const std::string& dataDir) {
 }  // namespace
 
 CatalogueTitles CatalogueTitles::load(const std::string& dataDir) {
-  const auto doc = readContent(dataDir, kFile);
+  const auto doc = readDataFile(dataDir, kFile);
+  const JsonAt root(doc, kFile);
   if (!doc.is_object() || doc.size() != static_cast<size_t>(kEntries))
-    throw CatalogueContentError(std::string(kFile) + ": expected the " + std::to_string(kEntries) +
-                                " catalogue titles, entry 0 first");
+    root.fail("expected the " + std::to_string(kEntries) + " catalogue titles, entry 0 first");
   CatalogueTitles t;
   for (auto& column : t.titles) column.reserve(kEntries);
-  int entry = 0;
-  // The file's order is the entry order.
-  for (auto& [english, texts] : doc.items()) {
-    const std::string where = std::string(kFile) + ": entry " + std::to_string(entry) + " \"" + english + "\"";
-    for (int i = 0; i < kLanguageCount; ++i) {
-      const std::string lang(kLanguageNames[i]);
-      if (!texts.is_object() || !texts.contains(lang) || !texts[lang].is_string() ||
-          texts[lang].get<std::string>().empty())
-        throw CatalogueContentError(where + ": no title in " + lang);
-      t.titles[i].push_back(texts[lang].get<std::string>());
-    }
-    ++entry;
-  }
+  // The file's order is the entry order. An empty title is the string catalog's to name.
+  root.eachMember([&](const std::string&, const JsonAt& texts) {
+    for (int i = 0; i < kLanguageCount; ++i) t.titles[i].push_back(texts[kLanguageNames[i]].string());
+  });
   return t;
 }
 
@@ -72,19 +50,21 @@ std::shared_ptr<const CatalogueTitles> CatalogueTitles::shared(const std::string
 }
 
 OtherApps OtherApps::load(const std::string& dataDir) {
-  const auto doc = readContent(dataDir, kFile);
+  const auto doc = readDataFile(dataDir, kFile);
+  const JsonAt root = JsonAt(doc, kFile).object({"comment", "icons", "stores", "titles", "descriptions"});
   OtherApps a;
-  const auto* icons = doc.is_object() && doc.contains("icons") ? &doc["icons"] : nullptr;
-  if (!icons || !icons->is_array() || icons->size() != static_cast<size_t>(kApps))
-    throw CatalogueContentError(std::string(kFile) + ": icons: expected a list of " + std::to_string(kApps) + " picture paths");
-  for (const auto& icon : *icons) {
-    if (!icon.is_string() || icon.get<std::string>().empty())
-      throw CatalogueContentError(std::string(kFile) + ": icons[" + std::to_string(a.icons.size()) + "]: expected a picture path");
-    a.icons.push_back(icon.get<std::string>());
-  }
+  root["icons"].list(kApps, "picture paths").eachElement([&](const JsonAt& icon) {
+    a.icons.push_back(nonEmptyText(icon, "picture path"));
+  });
+  root["stores"].list(kApps, "web addresses").eachElement([&](const JsonAt& store) {
+    std::string url = nonEmptyText(store, "web address");
+    // A store page goes to the system browser: a web address, never a file or a program.
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) store.fail("expected a web address");
+    a.stores.push_back(std::move(url));
+  });
   for (int i = 0; i < kLanguageCount; ++i) {
-    a.titles[i] = textList(doc, kFile, "titles", kLanguageNames[i], kApps);
-    a.descriptions[i] = textList(doc, kFile, "descriptions", kLanguageNames[i], kApps);
+    a.titles[i] = textList(root["titles"][kLanguageNames[i]], kApps);
+    a.descriptions[i] = textList(root["descriptions"][kLanguageNames[i]], kApps);
   }
   return a;
 }
@@ -96,7 +76,7 @@ void checkCatalogueContent(const std::string& dataDir, std::vector<std::string>&
   // catalogue needs of them.
   try {
     CatalogueTitles::load(dataDir);
-  } catch (const CatalogueContentError& e) {
+  } catch (const JsonFileError& e) {
     problems.push_back(e.what());
   }
   try {
@@ -114,7 +94,7 @@ void checkCatalogueContent(const std::string& dataDir, std::vector<std::string>&
             problems.push_back(std::string(OtherApps::kFile) + ": " + group + "." + std::string(name(lang)) + "[" +
                                std::to_string(n) + "] " + why);
     }
-  } catch (const CatalogueContentError& e) {
+  } catch (const JsonFileError& e) {
     problems.push_back(e.what());
   }
 }

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,29 +12,26 @@
 
 namespace ct {
 
-struct CatalogueContentError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 // Titles indexed by LanguageKey, then by entry number (0..25).
 struct CatalogueTitles {
   static constexpr const char* kFile = "content/strings/test_titles.json";
   static constexpr int kEntries = 26;
   std::array<std::vector<std::string>, kLanguageCount> titles;
 
-  // Throws CatalogueContentError ("FILE: problem") when the file is missing or incomplete.
+  // Throws JsonFileError ("FILE: PATH: problem") when the file is missing or incomplete.
   static CatalogueTitles load(const std::string& dataDir);
   // The same, read once per data folder.
   static std::shared_ptr<const CatalogueTitles> shared(const std::string& dataDir);
 };
 
-// Icons, titles and download invitations of the maker's other apps; the texts indexed by
+// Icons, store pages, titles and download invitations of the maker's other apps; the texts indexed by
 // LanguageKey, then by app (0..4). The menu's panel reads only the core languages' entries, the
 // house ad every language's.
 struct OtherApps {
   static constexpr const char* kFile = "content/other_apps.json";
   static constexpr int kApps = 5;
-  std::vector<std::string> icons;  // picture paths in the data folder
+  std::vector<std::string> icons;   // picture paths in the data folder
+  std::vector<std::string> stores;  // the apps' store pages (web addresses)
   std::array<std::vector<std::string>, kLanguageCount> titles, descriptions;
 
   static OtherApps load(const std::string& dataDir);

@@ -1,6 +1,6 @@
 // What the house ad presents: the interface's "Advertisement" caption (string catalog and
-// interface text table) and one of the maker's other apps (icon, title, download invitation),
-// in the stored language.
+// interface text table) and one of the maker's other apps (icon, title, download invitation,
+// an install button to its store page), in the stored language.
 #pragma once
 
 #include "runtime/house_ads.h"

@@ -1,7 +1,7 @@
 #include "catalogue/manager_test.h"
 
-
 #include "catalogue/catalogue_content.h"
+#include "data/json_file.h"
 #include "localization/display_text.h"
 #include "core/object.h"
 #include "shell/checks.h"
@@ -21,7 +21,7 @@ void ManagerTest::start() {
   try {
     const auto table = CatalogueTitles::shared(services().dataDir);
     titles = table->titles;
-  } catch (const CatalogueContentError&) {
+  } catch (const JsonFileError&) {
   }
   Test();
 }
@@ -101,8 +101,8 @@ void ManagerTest::bind(Binder<ManagerTest>& b) {
 
     try {
       CatalogueTitles::shared(dataDir);
-    } catch (const CatalogueContentError& e) {
-      k.fail(std::string("the catalogue titles cannot be used: ") + e.what());
+    } catch (const JsonFileError& e) {
+      k.failInFile(e.what());  // the file's own line, once for every screen that reads it
     }
   });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalogue/catalogue_content.h"
+#include "data/json_file.h"
 #include "core/object.h"
 
 namespace ct {
@@ -33,7 +34,7 @@ void MyGameScript::start() {
   std::shared_ptr<const OtherApps> apps;
   try {
     apps = OtherApps::shared(services().dataDir);
-  } catch (const CatalogueContentError&) {
+  } catch (const JsonFileError&) {
     return;  // the check in bind has refused the screen already
   }
   for (int l = 0; l < kCoreLanguageCount; ++l) {
@@ -108,8 +109,8 @@ void MyGameScript::bind(Binder<MyGameScript>& b) {
 
     try {
       OtherApps::shared(dataDir);
-    } catch (const CatalogueContentError& e) {
-      k.fail(std::string("the other apps' texts cannot be used: ") + e.what());
+    } catch (const JsonFileError& e) {
+      k.failInFile(e.what());  // the file's own line, once for every screen that reads it
     }
   });
 }

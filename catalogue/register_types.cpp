@@ -9,10 +9,10 @@
 namespace ct {
 
 void register_catalogue_types(ClassRegistry& registry) {
-  registry.add<ManagerTest>("ManagerTest");
-  registry.add<MyGameScript>("MyGameScript");
-  registry.add<MakeScreenshotByMouseClick>("MakeScreenshotByMouseClick");
-  registry.add<ScreenAuto>("ScreenAuto");
+  CT_ADD_CLASS(registry, ManagerTest);
+  CT_ADD_CLASS(registry, MyGameScript);
+  CT_ADD_CLASS(registry, MakeScreenshotByMouseClick);
+  CT_ADD_CLASS(registry, ScreenAuto);
   registry.addContentCheck(checkCatalogueContent);
 }
 

@@ -66,7 +66,10 @@ class FixedDeviceLanguage : public DeviceLanguage {
 // Keeps the opened addresses instead of starting a browser (headless runs, tests).
 class RecordingUrlOpener : public UrlOpener {
  public:
-  void open(const std::string& url) override { opened.push_back(url); }
+  bool open(const std::string& url) override {
+    opened.push_back(url);
+    return true;
+  }
   std::vector<std::string> opened;
 };
 

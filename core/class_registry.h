@@ -18,6 +18,7 @@
 // values, so that a component header costs little to compile.
 #include "core/json_type.h"
 
+#include "core/assert.h"
 #include "core/component.h"
 #include "core/geometry.h"
 #include "core/object.h"
@@ -176,7 +177,6 @@ using CustomApply = std::function<void(Component*, const Json&, LoadContext&)>;
 struct ClassInfo {
   std::string name;
   std::function<std::unique_ptr<Component>()> make;
-  std::vector<std::string> fieldOrder;
   std::map<std::string, std::unique_ptr<FieldBinding>> fields;
   std::map<std::string, CustomApply> custom;
   std::map<std::string, std::function<void(Component*)>> ops;
@@ -221,10 +221,14 @@ class Binder {
   template <class Owner>
   Binder& op(const std::string& name, void (Owner::*fn)()) {
     static_assert(std::is_base_of_v<Owner, C>, "an operation of the class or of one of its bases");
+    CT_ASSERT(!info_.ops.count(name) && "each operation of a class is bound once: remove the second op()",
+              info_.name + "." + name);
     info_.ops[name] = [fn](Component* c) { (static_cast<C*>(c)->*fn)(); };
     return *this;
   }
   Binder& custom(const std::string& name, std::function<void(C&, const Json&, LoadContext&)> fn) {
+    CT_ASSERT(!info_.custom.count(name) && "each custom entry of a class is bound once: remove the second custom()",
+              info_.name + "." + name);
     info_.custom[name] = [fn](Component* c, const Json& v, LoadContext& ctx) {
       fn(*static_cast<C*>(c), v, ctx);
     };
@@ -237,7 +241,8 @@ class Binder {
 
  private:
   Binder& add(const std::string& name, std::unique_ptr<FieldBinding> b) {
-    if (!info_.fields.count(name)) info_.fieldOrder.push_back(name);
+    CT_ASSERT(!info_.fields.count(name) && "each field of a class is bound once: remove the second field() or family()",
+              info_.name + "." + name);
     info_.fields[name] = std::move(b);
     return *this;
   }
@@ -249,7 +254,8 @@ using ContentCheck = std::function<void(const std::string& dataDir, std::vector<
 
 class ClassRegistry {
  public:
-  // Registers class C under `name`; C::bind(Binder<C>&) lists its fields and operations.
+  // Registers class C under `name`; C::bind(Binder<C>&) lists its fields and operations. A class
+  // of its own C++ name is registered with CT_ADD_CLASS(registry, C), which writes the name once.
   template <class C>
   void add(const std::string& name) {
     add<C>(name, [] { return std::make_unique<C>(); }, [](Binder<C>& b) { C::bind(b); });
@@ -259,6 +265,7 @@ class ClassRegistry {
   template <class C>
   void add(const std::string& name, std::function<std::unique_ptr<Component>()> make,
            const std::function<void(Binder<C>&)>& bind) {
+    CT_ASSERT(!classes_.count(name) && "each class name is registered once: remove the second registration", name);
     auto info = std::make_unique<ClassInfo>();
     info->name = name;
     info->make = std::move(make);
@@ -279,3 +286,6 @@ class ClassRegistry {
 };
 
 }  // namespace ct
+
+// Registers the component class C under its C++ name.
+#define CT_ADD_CLASS(registry, C) (registry).add<C>(#C)

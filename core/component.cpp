@@ -13,7 +13,7 @@ TextLabel* Component::label() const { return object_->label ? &*object_->label :
 Camera* Component::camera() const { return object_->camera ? &*object_->camera : nullptr; }
 
 void Component::waitSeconds(float seconds, std::function<void()> then) {
-  services_->waits->start(this, seconds, std::move(then));
+  services_->waits->start(seconds, std::move(then));
 }
 
 }  // namespace ct

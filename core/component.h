@@ -20,19 +20,27 @@ class Component {
   virtual ~Component() = default;
 
   // Lifecycle hooks, called by the runtime in this order for every screen load:
-  // construct, configuration applied, awake(), start(), then update() once per frame,
-  // destroy() when the screen ends.
+  // construct, configuration applied, awake(), start(), then update() and lateUpdate() once
+  // per frame, destroy() when the screen ends.
   virtual void awake() {}
   virtual void start() {}
   virtual void update() {}
+  // After every update() and due wait of the frame, before it is drawn: for layout that
+  // follows what the frame's updates wrote (texts, shown objects).
+  virtual void lateUpdate() {}
   virtual void destroy() {}
 
   // Pointer events of the UI element this component sits on.
   virtual void onPointerDown() {}
   virtual void onPointerClick() {}
   virtual void onPointerUp() {}
+  // The mouse wheel turned over this object or one of its descendants.
+  virtual void onPointerWheel(float /*notches*/) {}
   // True for components that make their object a pointer target (hit-tested).
   virtual bool receivesPointer() const { return false; }
+  // True once this component has made the press on its object or a descendant its own (a list
+  // dragged under the finger): the release then clicks nothing.
+  virtual bool tookPress() const { return false; }
 
   Object& object() const { return *object_; }
   Screen& screen() const { return *screen_; }
@@ -49,9 +57,13 @@ class Component {
   SettingsStore& settings() const { return *services_->settings; }
   float deltaTime() const { return *services_->deltaTime; }
   void log(const std::string& line) const { services_->log->write(line); }
+  // The next frame comes without the window sleeping first (FrameRequests).
+  void requestFrame() const {
+    if (services_->frames) services_->frames->requestFrame();
+  }
 
   // A timed routine: `then` runs on the main thread in a later frame, once `seconds` of frame
-  // time have passed. The wait belongs to this component and ends with it.
+  // time have passed. The wait ends with the screen, as the component does.
   void waitSeconds(float seconds, std::function<void()> then);
 
  private:

@@ -20,8 +20,9 @@ enum class HanFace { SC, JP, KR };
 inline constexpr double kFrameSeconds = 1.0 / 60.0;
 
 struct InputEvent {
-  enum class Type { PointerDown, PointerMove, PointerUp, Back, Secondary, Quit } type;
+  enum class Type { PointerDown, PointerMove, PointerUp, Wheel, Back, Secondary, Quit } type;
   float x = 0.0f, y = 0.0f;  // reference-resolution pixels (1080x1920, y down)
+  float wheel = 0.0f;        // Wheel: notches turned, positive away from the user
 };
 
 class FrontEnd {
@@ -34,9 +35,6 @@ class FrontEnd {
   virtual void draw(Screen& screen, const std::vector<const Object*>& overlay) = 0;
   // Writes the last drawn frame to a PNG; logs and returns false on failure.
   virtual bool capture(const std::string& path) = 0;
-  // Whether a picture file can be loaded and decoded (the screen loader only checks that the
-  // file is there; a picture that fails to decode is reported once when it is drawn).
-  virtual bool pictureExists(const std::string& path) const = 0;
   // Real frame pacing for the window: sleeps to cap at 60 fps, returns the last frame's seconds.
   virtual float waitFrame() = 0;
   // The face for Han text, given before each draw.
@@ -46,7 +44,8 @@ class FrontEnd {
   // A front end that cannot tell says true: the window then never sleeps.
   virtual bool drawChanged() const { return true; }
   // Sleeps until input or a window event arrives, `seconds` at most; returns the seconds slept
-  // (never more than asked), which the next waitFrame() does not count again.
+  // (never more than asked), which the next waitFrame() does not count again. When input ended
+  // the sleep, the next waitFrame() does not sleep: the input is handled at once.
   virtual double waitForEvent(double /*seconds*/) { return 0.0; }
 };
 

@@ -84,6 +84,8 @@ class Object {
   Vec3 position;          // world position (cameras, world-space objects)
   bool world = false;     // drawn through the camera instead of in screen space
   bool blocksInput = false;  // takes pointer presses even without a button (modal panels)
+  // Its descendants are drawn, and take pointer input, only inside its rect (a scrolling list).
+  bool clips = false;
 
   std::optional<TextLabel> label;
   std::optional<Image> image;

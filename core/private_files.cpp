@@ -34,33 +34,14 @@ bool writeAllAndSync(int fd, const std::string& bytes) {
   return ::fsync(fd) == 0;
 }
 
-namespace {
-
-std::string makeUnder(const std::string& base, const std::string& prefix, std::string& why) {
-  std::string name = (std::filesystem::path(base) / (prefix + "XXXXXX")).string();
+PrivateFolder::PrivateFolder(const std::string& prefix) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string name =
+      (std::filesystem::path(tmpdir && *tmpdir ? tmpdir : "/tmp") / (prefix + "XXXXXX")).string();
   std::vector<char> buf(name.begin(), name.end());
   buf.push_back('\0');
-  if (::mkdtemp(buf.data())) return buf.data();  // mode 0700
-  why = std::strerror(errno);
-  return "";
-}
-
-}  // namespace
-
-PrivateFolder::PrivateFolder(const std::string& prefix, std::string& problem) {
-  const char* tmpdir = std::getenv("TMPDIR");
-  std::string why;
-  if (tmpdir && *tmpdir) {
-    path_ = makeUnder(tmpdir, prefix, why);
-    if (!path_.empty()) return;
-  }
-  std::string fallback;
-  path_ = makeUnder("/tmp", prefix, fallback);
-  if (tmpdir && *tmpdir)
-    problem = "TMPDIR " + std::string(tmpdir) + " cannot hold a private folder (" + why + ")" +
-              (path_.empty() ? "; nor can /tmp (" + fallback + ")" : "; using /tmp");
-  else if (path_.empty())
-    problem = "/tmp cannot hold a private folder (" + fallback + ")";
+  if (::mkdtemp(buf.data())) path_ = buf.data();
+  else error_ = std::strerror(errno);
 }
 
 PrivateFolder::~PrivateFolder() {

@@ -14,20 +14,20 @@ int createTempBeside(const std::string& target, std::string& made);
 // Writes all of `bytes` to `fd`, then syncs it; false with errno set on failure.
 bool writeAllAndSync(int fd, const std::string& bytes);
 
-// A folder only this process writes in, made by mkdtemp under $TMPDIR (or /tmp when TMPDIR is
-// unset or cannot hold it) and removed with what it holds when the object goes.
+// A folder only this process writes in, made by mkdtemp (mode 0700) under $TMPDIR (/tmp when it
+// is unset) and removed with what it holds when the object goes.
 class PrivateFolder {
  public:
-  // `prefix` starts the folder's name; on failure path() is empty and `problem` says why. A
-  // usable fallback to /tmp is said in `problem` too, with path() set.
-  PrivateFolder(const std::string& prefix, std::string& problem);
+  // `prefix` starts the folder's name; on failure path() is empty and error() says why.
+  explicit PrivateFolder(const std::string& prefix);
   ~PrivateFolder();
   PrivateFolder(const PrivateFolder&) = delete;
   PrivateFolder& operator=(const PrivateFolder&) = delete;
   const std::string& path() const { return path_; }
+  const std::string& error() const { return error_; }
 
  private:
-  std::string path_;
+  std::string path_, error_;
 };
 
 }  // namespace ct

@@ -66,6 +66,22 @@ Rect Screen::drawRect(const Object& o, const Object* camera) const {
   return {inRange(r.x), inRange(r.y), inRange(r.w), inRange(r.h)};
 }
 
+std::optional<Rect> Screen::clipRect(const Object& o, const Object* camera) const {
+  std::optional<Rect> clip;
+  for (const Object* p = o.parent; p; p = p->parent) {
+    if (!p->clips) continue;
+    const Rect r = drawRect(*p, camera);
+    if (!clip) {
+      clip = r;
+      continue;
+    }
+    const float x0 = std::max(clip->x, r.x), y0 = std::max(clip->y, r.y);
+    const float x1 = std::min(clip->x + clip->w, r.x + r.w), y1 = std::min(clip->y + clip->h, r.y + r.h);
+    clip = Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+  }
+  return clip;
+}
+
 Object* Screen::addObject(std::unique_ptr<Object> o) {
   Object* raw = o.get();
   byId_[raw->id] = raw;

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ class Screen {
   // Where an object is drawn, in reference pixels: its screen rect, moved with the camera for
   // objects in the world (a camera going down in the world moves the content up).
   Rect drawRect(const Object& o, const Object* camera) const;
+  // The part of the screen an object shows in: the drawn rects of its clipping ancestors, one
+  // within the other; none when no ancestor clips.
+  std::optional<Rect> clipRect(const Object& o, const Object* camera) const;
 
   Object* addObject(std::unique_ptr<Object> o);
   Component* addComponent(std::unique_ptr<Component> c);

@@ -42,7 +42,8 @@ class DeviceLanguage {
 class UrlOpener {
  public:
   virtual ~UrlOpener() = default;
-  virtual void open(const std::string& url) = 0;
+  // Whether the address went to something that opens it; a failure is reported by the opener.
+  virtual bool open(const std::string& url) = 0;
 };
 
 // Draws the current frame to a PNG file; failures are logged by the implementation.
@@ -81,6 +82,18 @@ class InterstitialAdService {
   virtual void unsubscribe(Handle ad, Event event, int token) = 0;
 };
 
+struct TextLabel;
+class Object;
+
+// Text heights as the front end lays the text out, for layout that follows its texts.
+class TextHeights {
+ public:
+  virtual ~TextHeights() = default;
+  // The height of a label's lines in a box `width` reference pixels wide and as tall as they
+  // need (so at the label's largest size).
+  virtual float textHeight(const TextLabel& label, float width) = 0;
+};
+
 // What the current frame's input looks like to components that poll it.
 struct InputState {
   bool backDown = false;       // the Back key (Escape, key code 27) went down this frame
@@ -89,6 +102,7 @@ struct InputState {
   bool primaryUp = false;      // released this frame
   bool secondaryDown = false;  // secondary (right) mouse button went down this frame
   float pointerX = 0.0f, pointerY = 0.0f;  // reference-resolution pixels
+  const Object* pressed = nullptr;  // what the primary button went down on, until it is released
 };
 
 // Screen changes and quitting; both take effect at the end of the frame.
@@ -113,6 +127,16 @@ struct AppConfig {
   int windowWidth = 450, windowHeight = 800;
 };
 
+// The window sleeps after a frame in which nothing happened (no input, screen load, wait
+// resumed, ad loaded, setting written or draw that moved): the next frame would be the same. A
+// component whose state goes on changing by itself asks for the next frame instead.
+class FrameRequests {
+ public:
+  virtual ~FrameRequests() = default;
+  // The frame after this one comes without a sleep.
+  virtual void requestFrame() = 0;
+};
+
 class TimedWaits;
 
 struct Services {
@@ -123,16 +147,16 @@ struct Services {
   UrlOpener* url = nullptr;
   ScreenCapture* capture = nullptr;
   ArabicShaper* shaper = nullptr;
+  TextHeights* textHeights = nullptr;  // null: layout keeps the configured heights
   InterstitialAdService* ads = nullptr;
   Navigator* navigator = nullptr;
   TimedWaits* waits = nullptr;
+  FrameRequests* frames = nullptr;
   const InputState* input = nullptr;
   const AppConfig* config = nullptr;
   const float* deltaTime = nullptr;  // seconds of the last frame, single precision
   std::string dataDir;               // where screens/, content/ and assets/ live
 };
-
-struct TextLabel;
 
 // Shows a logical-order Arabic text on a label in its display form, shaped once, as the app
 // asks for it everywhere: no diacritic marks, Western digits. Without a shaper the label keeps

@@ -6,8 +6,8 @@
 
 namespace ct {
 
-void TimedWaits::start(Component* owner, float seconds, std::function<void()> then) {
-  waits_.push_back({owner, now_ + static_cast<double>(seconds), frame_, std::move(then)});
+void TimedWaits::start(float seconds, std::function<void()> then) {
+  waits_.push_back({now_ + static_cast<double>(seconds), frame_, std::move(then)});
 }
 
 bool TimedWaits::resumeDue(double now, uint64_t frame) {

@@ -1,5 +1,5 @@
 // Timed routines: a component waits some seconds of frame time and then goes on, on the main
-// thread, in a later frame. Several may run side by side; they end with their component.
+// thread, in a later frame. Several may run side by side; they end with their screen (clear()).
 #pragma once
 
 #include <cstdint>
@@ -8,11 +8,9 @@
 
 namespace ct {
 
-class Component;
-
 class TimedWaits {
  public:
-  void start(Component* owner, float seconds, std::function<void()> then);
+  void start(float seconds, std::function<void()> then);
   // Called once per frame after the components' update: resumes every wait that is due and was
   // started in an earlier frame. `now` is the frame time that has passed since the run began.
   // Returns whether any resumed.
@@ -27,7 +25,6 @@ class TimedWaits {
 
  private:
   struct Wait {
-    Component* owner;
     double due;
     uint64_t startFrame;
     std::function<void()> then;

@@ -7,10 +7,12 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 namespace ct {
@@ -49,6 +51,14 @@ size_t tooDeepAt(const std::string& text) {
     }
   }
   return std::string::npos;
+}
+
+// `key` under `path`: "params.bands", or "\"Designer Test\".German" for a key that is no plain word.
+std::string memberPath(const std::string& path, std::string_view key) {
+  bool word = !key.empty();
+  for (char c : key) word = word && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+  const std::string shown = word ? std::string(key) : "\"" + std::string(key) + "\"";
+  return path.empty() ? shown : path + "." + shown;
 }
 
 std::string sizeText(uintmax_t bytes) {
@@ -286,6 +296,10 @@ Json readJsonFile(const std::string& path, const std::string& shownName, uintmax
   return parseJsonText(readRegularFile(path, shownName, maxBytes), shownName.empty() ? path : shownName);
 }
 
+Json readDataFile(const std::string& dataDir, const std::string& file) {
+  return readJsonFile((std::filesystem::path(dataDir) / file).string(), file);
+}
+
 std::string dataTextProblem(std::string_view text) {
   if (text.size() > kMaxTextBytes) return "is longer than " + std::to_string(kMaxTextBytes) + " bytes";
   size_t marks = 0;
@@ -309,6 +323,7 @@ std::string dataTextProblem(std::string_view text) {
   return "";
 }
 
+
 // ---- JsonAt ---------------------------------------------------------------------------------
 
 void JsonAt::fail(const std::string& what) const {
@@ -316,6 +331,10 @@ void JsonAt::fail(const std::string& what) const {
 }
 
 const JsonAt& JsonAt::object(std::initializer_list<std::string_view> allowed) const {
+  return object(std::span<const std::string_view>(allowed.begin(), allowed.size()));
+}
+
+const JsonAt& JsonAt::object(std::span<const std::string_view> allowed) const {
   if (!v_->is_object()) fail("expected an object");
   for (auto& [k, v] : v_->items()) {
     bool known = false;
@@ -332,7 +351,7 @@ const JsonAt& JsonAt::object(std::initializer_list<std::string_view> allowed) co
 JsonAt JsonAt::operator[](std::string_view key) const {
   if (!v_->is_object()) fail("expected an object");
   auto it = v_->find(key);
-  const std::string where = path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+  const std::string where = memberPath(path_, key);
   if (it == v_->end()) JsonAt(*v_, file_, where).fail("missing");
   return JsonAt(*it, file_, where);
 }
@@ -349,9 +368,14 @@ const JsonAt& JsonAt::array() const {
   return *this;
 }
 
+const JsonAt& JsonAt::list(size_t count, std::string_view of) const {
+  if (!v_->is_array() || v_->size() != count) fail("expected a list of " + std::to_string(count) + " " + std::string(of));
+  return *this;
+}
+
 void JsonAt::eachMember(const std::function<void(const std::string&, const JsonAt&)>& f) const {
   if (!v_->is_object()) fail("expected an object");
-  for (auto& [k, v] : v_->items()) f(k, JsonAt(v, file_, path_.empty() ? k : path_ + "." + k));
+  for (auto& [k, v] : v_->items()) f(k, JsonAt(v, file_, memberPath(path_, k)));
 }
 
 void JsonAt::eachElement(const std::function<void(const JsonAt&)>& f) const {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,6 +50,8 @@ inline constexpr size_t kMaxCombiningRun = 16;
 Json readJsonFile(const std::string& path, const std::string& shownName = "", uintmax_t maxBytes = kMaxDataFileBytes);
 // The same checks for text already read; `name` is the file named in messages.
 Json parseJsonText(const std::string& text, const std::string& name);
+// The file `file` of the data folder `dataDir`, named in messages by `file` ("content/x.json").
+Json readDataFile(const std::string& dataDir, const std::string& file);
 
 // A JSON object of strings (a settings file) as a map, read with the checks of readJsonFile
 // but for texts; a key given twice (a file edited by hand) keeps its last value. Throws
@@ -73,10 +76,13 @@ class JsonAt {
 
   // An object whose keys are all among `allowed` (none missing is checked here).
   const JsonAt& object(std::initializer_list<std::string_view> allowed) const;
+  const JsonAt& object(std::span<const std::string_view> allowed) const;
   bool has(std::string_view key) const { return v_->is_object() && v_->contains(key); }
   JsonAt operator[](std::string_view key) const;  // a member that must be there
   JsonAt operator[](size_t i) const;              // an element that must be there
   const JsonAt& array() const;
+  // An array of exactly `count` elements ("expected a list of 5 texts" for of = "texts").
+  const JsonAt& list(size_t count, std::string_view of) const;
   size_t size() const { return v_->size(); }
   void eachMember(const std::function<void(const std::string&, const JsonAt&)>& f) const;
   void eachElement(const std::function<void(const JsonAt&)>& f) const;

@@ -1,7 +1,6 @@
 #include "engine/test_content.h"
 
 #include <cstdint>
-#include <filesystem>
 
 #include "data/data_folder.h"
 #include "data/json_file.h"
@@ -67,7 +66,7 @@ std::shared_ptr<const TestContent> loadTestContent(const std::string& dataDir, c
   // One run reads each file once; a screen visited again shares what was read.
   try {
     return DataCache::get<TestContent>(dataDir, file, [&] {
-      return readTestContent(readJsonFile((std::filesystem::path(dataDir) / file).string(), file), file);
+      return readTestContent(readDataFile(dataDir, file), file);
     });
   } catch (const JsonFileError& e) {
     if (error) *error = e.what();

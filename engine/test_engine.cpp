@@ -1,5 +1,7 @@
 #include "engine/test_engine.h"
 
+#include <algorithm>
+
 #include "engine/counter_format.h"
 #include "core/object.h"
 #include "core/screen.h"
@@ -231,6 +233,19 @@ void TestEngine::bind(Binder<TestEngine>& b, const TestKind& kind) {
     if (!s.writesOwnKey) {
       bool complete = t.Answer.size() >= static_cast<size_t>(content->questionLimit);
       k.require(complete, "Answer needs a mark for every question up to " + std::to_string(content->questionLimit - 1));
+      // A mark no button scores makes its question score nothing, silently. A question before
+      // the first one asked may leave its mark empty. The key is the screen's own (its
+      // "answer"), so the line names the screen's file rather than the template's.
+      const std::vector<std::string> marks = answerMarks(s);
+      std::string known;
+      for (const std::string& m : marks) known += (known.empty() ? "\"" : ", \"") + m + "\"";
+      for (size_t i = 0; i < t.Answer.size(); ++i) {
+        const std::string& mark = t.Answer[i];
+        if (std::find(marks.begin(), marks.end(), mark) != marks.end()) continue;
+        if (mark.empty() && i < static_cast<size_t>(content->firstQuestionIndex)) continue;
+        k.failInFile(t.screen().file + ": object '" + t.object().id + "': " + s.className + ".Answer[" +
+                     std::to_string(i) + "]: unknown answer mark '" + mark + "' (" + s.className + " takes " + known + ")");
+      }
     }
   });
 }

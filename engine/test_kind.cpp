@@ -18,6 +18,24 @@ int resultForScore(const std::vector<ResultBand>& bands, int score, int current,
   return below ? below->result : current;
 }
 
+std::vector<std::string> answerMarks(const TestKind& kind) {
+  std::vector<std::string> marks;
+  switch (kind.scoring) {
+    case Scoring::KeyMatch:
+      marks = {"+", "-"};
+      if (kind.hasDontKnow) marks.push_back("?");
+      break;
+    case Scoring::CategoryMax:
+      for (const char* suffix : {"", "+"})
+        for (int cat = 1; cat <= 5; ++cat) marks.push_back("A" + std::to_string(cat) + suffix);
+      break;
+    case Scoring::CategoryTally:
+      for (int cat = 1; cat <= 29; ++cat) marks.push_back(std::to_string(cat));
+      break;
+  }
+  return marks;
+}
+
 const std::vector<Color>& commonColorCycle() {
   static const std::vector<Color> colors = [] {
     const int k[10][3] = {{217, 68, 82},  {232, 85, 62},  {245, 185, 69},  {137, 192, 83},  {53, 186, 155},
@@ -96,12 +114,6 @@ std::vector<TestKind> makeKinds() {
 const std::vector<TestKind>& allTestKinds() {
   static const std::vector<TestKind> kinds = makeKinds();
   return kinds;
-}
-
-const TestKind* findTestKind(const std::string& className) {
-  for (const TestKind& s : allTestKinds())
-    if (s.className == className) return &s;
-  return nullptr;
 }
 
 }  // namespace ct

@@ -51,10 +51,13 @@ struct TestKind {
 // assigns its index, the last one counts; no band leaves `current` (or, mended, the band below).
 int resultForScore(const std::vector<ResultBand>& bands, int score, int current, bool gapTakesBandBelow);
 
+// The marks an answer key of the kind may hold: "+", "-" (and "?" with a Don't know button) for a
+// key match, "A1".."A5" and "A1+".."A5+" for the categories, "1".."29" for the tallies.
+std::vector<std::string> answerMarks(const TestKind& kind);
+
 // The ten colours every test cycles through, k/255 per channel.
 const std::vector<Color>& commonColorCycle();
 // Every test of the app, in catalogue order, then the questionnaire and the two variants.
 const std::vector<TestKind>& allTestKinds();
-const TestKind* findTestKind(const std::string& className);
 
 }  // namespace ct

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 
+#include "data/json_file.h"
 #include "localization/language_key.h"
 #include "localization/language_names.h"
 #include "localization/string_catalog.h"
@@ -20,7 +21,7 @@ std::optional<UiTextTable> checkTable(const std::string& dataDir, std::vector<st
   std::optional<UiTextTable> table;
   try {
     table = UiTextTable::load(dataDir);
-  } catch (const UiTextTableError& e) {
+  } catch (const JsonFileError& e) {
     problems.push_back(e.what());
     return table;
   }
@@ -63,7 +64,9 @@ void checkCatalog(const std::string& dataDir, const std::optional<UiTextTable>& 
       const auto& text = entry.texts[i];
       if (!text) {
         // A label takes its core texts from here always, its added ones unless the table has the key.
-        if (isCore(lang) || !tableKey) missing += (missing.empty() ? "" : ", ") + langName;
+        // A text of the wrong type has its own line already.
+        // Without a table (its own line says why) the added languages cannot be judged.
+        if ((isCore(lang) || (table && !tableKey)) && !entry.malformed[i]) missing += (missing.empty() ? "" : ", ") + langName;
         continue;
       }
       if (!isCore(lang) && tableKey)
@@ -81,7 +84,7 @@ void checkLanguageNames(const std::string& dataDir, std::vector<std::string>& pr
   LanguageNames names;
   try {
     names = loadLanguageNames(dataDir);
-  } catch (const LanguageNamesError& e) {
+  } catch (const JsonFileError& e) {
     problems.push_back(e.what());
     return;
   }

@@ -2,6 +2,7 @@
 
 #include "core/json_value.h"
 
+#include "data/json_file.h"
 #include "localization/display_text.h"
 #include "localization/string_catalog.h"
 #include "localization/ui_text_table.h"
@@ -17,7 +18,7 @@ void Language::awake() {
   // A table that cannot be read has already refused the screen (see the check in bind).
   try {
     table_ = UiTextTable::shared(services().dataDir);
-  } catch (const UiTextTableError&) {
+  } catch (const JsonFileError&) {
     table_.reset();
   }
 }
@@ -102,8 +103,8 @@ void Language::bind(Binder<Language>& b) {
                " slots; the interface text table needs " + std::to_string(UiTextTable::kRows));
     try {
       UiTextTable::shared(k.services ? k.services->dataDir : std::string());
-    } catch (const UiTextTableError& e) {
-      k.fail(std::string("the interface text table cannot be used: ") + e.what());
+    } catch (const JsonFileError& e) {
+      k.failInFile(e.what());  // the table's own line, once, not one per label
     }
   });
 }

@@ -1,5 +1,6 @@
 #include "localization/language_name.h"
 
+#include "data/json_file.h"
 #include "localization/display_text.h"
 #include "localization/language_names.h"
 #include "core/object.h"
@@ -12,7 +13,7 @@ void LanguageName::start() {
   if (!key || !label) return;  // refused when the screen loads
   try {
     showText(*label, services(), *key, (*sharedLanguageNames(services().dataDir))[index(*key)]);
-  } catch (const LanguageNamesError&) {
+  } catch (const JsonFileError&) {
     // also refused when the screen loads
   }
 }
@@ -24,8 +25,8 @@ void LanguageName::bind(Binder<LanguageName>& b) {
     if (!c.object().findLabel()) k.fail("the object has no text label on itself or among its descendants");
     try {
       sharedLanguageNames(k.services ? k.services->dataDir : std::string());
-    } catch (const LanguageNamesError& e) {
-      k.fail(e.what());
+    } catch (const JsonFileError& e) {
+      k.failInFile(e.what());  // the file's own line, once, not one per name
     }
   });
 }

@@ -4,22 +4,17 @@
 
 #include <array>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "localization/language_key.h"
 
 namespace ct {
 
-struct LanguageNamesError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 using LanguageNames = std::array<std::string, kLanguageCount>;
 
 inline constexpr const char* kLanguageNamesFile = "content/language_names.json";
 
-// Throws LanguageNamesError naming the file and the problem (bad JSON, a key missing or unknown).
+// Throws JsonFileError naming the file, the key and the problem (bad JSON, a key missing or unknown).
 LanguageNames loadLanguageNames(const std::string& dataDir);
 std::shared_ptr<const LanguageNames> sharedLanguageNames(const std::string& dataDir);
 

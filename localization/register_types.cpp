@@ -9,10 +9,10 @@
 namespace ct {
 
 void register_localization_types(ClassRegistry& registry) {
-  registry.add<Language>("Language");
-  registry.add<LanguageSelection>("LanguageSelection");
-  registry.add<ManagerLanguage>("ManagerLanguage");
-  registry.add<LanguageName>("LanguageName");
+  CT_ADD_CLASS(registry, Language);
+  CT_ADD_CLASS(registry, LanguageSelection);
+  CT_ADD_CLASS(registry, ManagerLanguage);
+  CT_ADD_CLASS(registry, LanguageName);
   registry.addContentCheck(checkLocalizationContent);
 }
 

@@ -11,6 +11,20 @@ namespace ct {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Runs `read`; a problem it meets becomes a line of `problems` and the rest is read on.
+template <class Read>
+void noting(std::vector<std::string>& problems, Read&& read) {
+  try {
+    read();
+  } catch (const JsonFileError& e) {
+    problems.push_back(e.what());
+  }
+}
+
+}  // namespace
+
 StringCatalog StringCatalog::load(const std::string& dataDir) {
   StringCatalog c;
   const fs::path folder = fs::path(dataDir) / kFolder;
@@ -20,39 +34,30 @@ StringCatalog StringCatalog::load(const std::string& dataDir) {
   if (ec) c.problems_.push_back(std::string(kFolder) + ": cannot read the folder: " + ec.message());
   std::sort(c.files_.begin(), c.files_.end());
   for (std::string& name : c.files_) {
-    const std::string shown = std::string(kFolder) + "/" + name;
-    name = shown;
-    Json doc;
-    try {
-      doc = readJsonFile((folder / fs::path(shown).filename()).string(), shown);
-    } catch (const JsonFileError& err) {
-      c.problems_.push_back(err.what());
-      continue;
-    }
-    if (!doc.is_object()) {
-      c.problems_.push_back(shown + ": expected an object of \"<English text>\": {language: text}");
-      continue;
-    }
-    for (auto& [english, texts] : doc.items()) {
-      const std::string where = shown + ": \"" + english + "\"";
-      if (!texts.is_object()) {
-        c.problems_.push_back(where + ": expected an object of language: text");
-        continue;
-      }
-      if (auto it = c.entries_.find(english); it != c.entries_.end()) {
-        c.problems_.push_back(where + ": already defined in " + it->second.file);
-        continue;
-      }
-      Entry entry;
-      entry.file = shown;
-      for (auto& [lang, text] : texts.items()) {
-        auto key = parseLanguageKey(lang);
-        if (!key) c.problems_.push_back(where + ": unknown language '" + lang + "'");
-        else if (!text.is_string()) c.problems_.push_back(where + "." + lang + ": expected a string");
-        else entry.texts[index(*key)] = text.get<std::string>();
-      }
-      c.entries_.emplace(english, std::move(entry));
-    }
+    name = std::string(kFolder) + "/" + name;
+    noting(c.problems_, [&] {
+      const Json doc = readDataFile(dataDir, name);
+      const JsonAt file(doc, name);
+      if (!doc.is_object()) file.fail("expected an object of \"<English text>\": {language: text}");
+      file.eachMember([&](const std::string& english, const JsonAt& texts) {
+        noting(c.problems_, [&] {
+          if (auto it = c.entries_.find(english); it != c.entries_.end())
+            texts.fail("already defined in " + it->second.file);
+          if (!texts.json().is_object()) texts.fail("expected an object of language: text");
+          Entry entry;
+          entry.file = name;
+          texts.eachMember([&](const std::string& lang, const JsonAt& text) {
+            noting(c.problems_, [&] {
+              const auto key = parseLanguageKey(lang);
+              if (!key) text.fail("unknown language '" + lang + "'");
+              entry.malformed[index(*key)] = !text.json().is_string();
+              entry.texts[index(*key)] = text.string();
+            });
+          });
+          c.entries_.emplace(english, std::move(entry));
+        });
+      });
+    });
   }
   return c;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@ class StringCatalog {
   struct Entry {
     std::string file;  // where it is defined, e.g. "content/strings/interface.json"
     std::array<std::optional<std::string>, kLanguageCount> texts;
+    std::bitset<kLanguageCount> malformed;  // given, but no string: among problems() already
   };
 
   // Reads every *.json of content/strings/ under `dataDir` in name order. Problems of shape

@@ -6,7 +6,6 @@
 #include <array>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,17 +19,13 @@ struct UiTextRow {
   std::array<std::string, kAddedLanguageCount> texts;  // Danish .. Romanian
 };
 
-struct UiTextTableError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 class UiTextTable {
  public:
   static constexpr int kRows = 34;
   static constexpr const char* kFile = "content/ui_text_table.json";
 
-  // Reads and checks the shape of the table file under `dataDir`; throws UiTextTableError
-  // naming the file and the problem.
+  // Reads and checks the shape of the table file under `dataDir`; throws JsonFileError
+  // naming the file, the place in it and the problem.
   static UiTextTable load(const std::string& dataDir);
   // The same, read once per data folder; a failure is remembered and thrown again.
   static std::shared_ptr<const UiTextTable> shared(const std::string& dataDir);

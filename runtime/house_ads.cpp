@@ -12,11 +12,12 @@ constexpr Color kInk{0.10f, 0.10f, 0.14f, 1.0f};
 constexpr Color kSecondInk{0.24f, 0.25f, 0.31f, 1.0f};
 constexpr Color kChip{0.16f, 0.17f, 0.22f, 1.0f};
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Color kAction{0.16f, 0.4f, 0.78f, 1.0f};  // the app's button blue
 
 }  // namespace
 
 // The interstitial's page: opaque, the caption at the top left, the close button at the top
-// right, then the app's icon, title and description.
+// right, then the app's icon, title and description and the button that installs it.
 void HouseAdService::buildOverlay() {
   const HouseAdContent content = source_ ? source_(shownCount_) : HouseAdContent{};
   ++shownCount_;
@@ -53,14 +54,26 @@ void HouseAdService::buildOverlay() {
   shape(close, kChip, kCloseButton.h / 2.0f);
   label(add("AdCloseMark", kCloseButton), "\u00D7", 96.0f, 40.0f, kWhite, false);
   if (!content.icon.empty()) {
-    Object& icon = add("AdIcon", {240.0f, 380.0f, 600.0f, 600.0f});
+    Object& icon = add("AdIcon", kIcon);
     icon.image.emplace();
     icon.image->picture = content.icon;
   }
-  label(add("AdTitle", {60.0f, 1060.0f, 960.0f, 220.0f}), content.title, 84.0f, 36.0f, kInk, true);
-  Object& description = add("AdDescription", {80.0f, 1310.0f, 920.0f, 440.0f});
+  label(add("AdTitle", {60.0f, 860.0f, 960.0f, 200.0f}), content.title, 84.0f, 36.0f, kInk, true);
+  Object& description = add("AdDescription", {80.0f, 1090.0f, 920.0f, 440.0f});
   label(description, content.description, 58.0f, 26.0f, kSecondInk, false);
   description.label->vcenter = false;
+  store_ = content.install.empty() ? std::string() : content.store;
+  if (!store_.empty()) {
+    Object& install = add("AdInstall", kInstallButton);
+    shape(install, kAction, kInstallButton.h / 2.0f);
+    install.image->shadow = 6.0f;
+    label(install, content.install, 64.0f, 28.0f, kWhite, true);
+  }
+}
+
+std::string HouseAdService::storeAt(float x, float y) const {
+  if (!shown_ || store_.empty()) return {};
+  return kInstallButton.contains(x, y) || kIcon.contains(x, y) ? store_ : std::string();
 }
 
 void HouseAdService::initialise(std::function<void(int)> done) {

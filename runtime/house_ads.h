@@ -1,6 +1,7 @@
 // The house-ad service: our own interstitials behind the phone-style ad interface. An ad
 // loads after a configurable delay of frame time (or fails, by setting), is shown full screen
-// above everything with a close button, and fires loaded / opening / closed on the main thread.
+// above everything with a close button and an install button, and fires loaded / opening /
+// closed on the main thread.
 #pragma once
 
 #include <functional>
@@ -19,6 +20,8 @@ namespace ct {
 struct HouseAdContent {
   std::string caption;  // the mark that says this is an advertisement
   std::string title, description, icon;
+  std::string install;  // the install button's caption ("" = no button)
+  std::string store;    // the app's store page, opened by the install button and the icon
 };
 // The content of the `shown`-th ad shown (from 0), so successive ads can present other apps.
 using HouseAdContentSource = std::function<HouseAdContent(int shown)>;
@@ -53,6 +56,12 @@ class HouseAdService : public InterstitialAdService {
   const std::vector<const Object*>& overlay() const { return overlayView_; }
   // The close button's touch target (reference pixels).
   static constexpr Rect kCloseButton{910.0f, 50.0f, 130.0f, 130.0f};
+  // The install button and the app's icon, which open its store page.
+  static constexpr Rect kInstallButton{190.0f, 1600.0f, 700.0f, 170.0f};
+  static constexpr Rect kIcon{290.0f, 300.0f, 500.0f, 500.0f};
+  // The store page of the ad on screen, while it has one and its install button or icon is at
+  // the point; else "".
+  std::string storeAt(float x, float y) const;
   bool destroyed(Handle ad) const;
   int liveCount() const;  // created and not destroyed
 
@@ -73,6 +82,7 @@ class HouseAdService : public InterstitialAdService {
   std::map<Handle, Ad> ads_;
   HouseAdContentSource source_;
   int shownCount_ = 0;
+  std::string store_;  // of the ad on screen
   std::vector<std::unique_ptr<Object>> overlay_;
   std::vector<const Object*> overlayView_;
 };

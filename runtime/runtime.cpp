@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <iostream>
+#include <utility>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "data/data_folder.h"
 
@@ -21,9 +25,11 @@ Runtime::Runtime(const ClassRegistry& registry, RuntimeOptions options)
   services_.url = options_.url ? options_.url : &recordedUrls_;
   services_.capture = this;
   services_.shaper = options_.shaper;
+  services_.textHeights = options_.textHeights;
   services_.ads = &ads_;
   services_.navigator = this;
   services_.waits = &waits_;
+  services_.frames = this;
   services_.input = &input_;
   services_.config = &options_.config;
   services_.deltaTime = &deltaTime_;
@@ -43,6 +49,7 @@ void Runtime::endScreen() {
   for (auto& c : screen_->components()) c->destroy();
   waits_.clear();
   pressed_ = nullptr;
+  input_.pressed = nullptr;
   directed_.clear();
   screen_.reset();
 }
@@ -76,6 +83,7 @@ Object* Runtime::hitTest(float x, float y) const {
     bool interactive = o->button.has_value() || o->blocksInput;
     for (Component* c : o->components) interactive = interactive || c->receivesPointer();
     if (!interactive) continue;
+    if (const auto clip = screen_->clipRect(*o, cam); clip && !clip->contains(x, y)) continue;
     if (screen_->drawRect(*o, cam).contains(x, y)) return o;
   }
   return nullptr;
@@ -83,6 +91,7 @@ Object* Runtime::hitTest(float x, float y) const {
 
 void Runtime::pointerDown(Object* hit) {
   pressed_ = hit;
+  input_.pressed = hit;
   if (hit)
     for (Component* c : hit->components) c->onPointerDown();
 }
@@ -108,9 +117,13 @@ void Runtime::click(Object* o) {
 void Runtime::pointerUp(Object* hit) {
   Object* was = pressed_;
   pressed_ = nullptr;
+  input_.pressed = nullptr;
   if (!was) return;
   for (Component* c : was->components) c->onPointerUp();
-  if (hit == was && was->activeInHierarchy()) click(was);
+  bool taken = false;
+  for (const Object* o = was; o; o = o->parent)
+    for (const Component* c : o->components) taken = taken || c->tookPress();
+  if (hit == was && was->activeInHierarchy() && !taken) click(was);
 }
 
 void Runtime::deliver(const std::vector<InputEvent>& events) {
@@ -121,8 +134,9 @@ void Runtime::deliver(const std::vector<InputEvent>& events) {
       case InputEvent::Type::PointerDown:
         input_.pointerX = e.x;
         input_.pointerY = e.y;
-        if (ads_.showing()) {  // the ad covers everything; only its close button answers
+        if (ads_.showing()) {  // the ad covers everything; only its own buttons answer
           adClosePressed_ = adClose.contains(e.x, e.y);
+          adStorePressed_ = ads_.storeAt(e.x, e.y);
           break;
         }
         input_.primaryDown = input_.primaryHeld = true;
@@ -137,12 +151,24 @@ void Runtime::deliver(const std::vector<InputEvent>& events) {
         input_.pointerY = e.y;
         if (ads_.showing()) {
           if (adClosePressed_ && adClose.contains(e.x, e.y)) ads_.close();
+          // The app's store page; the ad stays for when the user comes back.
+          else if (!adStorePressed_.empty() && ads_.storeAt(e.x, e.y) == adStorePressed_)
+            services_.url->open(adStorePressed_);
           adClosePressed_ = false;
+          adStorePressed_.clear();
           break;
         }
         input_.primaryHeld = false;
         input_.primaryUp = true;
         pointerUp(hitTest(e.x, e.y));
+        break;
+      case InputEvent::Type::Wheel:
+        input_.pointerX = e.x;
+        input_.pointerY = e.y;
+        if (ads_.showing()) break;
+        // To the object under the pointer and on up its parents (a list behind its cards).
+        for (Object* o = hitTest(e.x, e.y); o; o = o->parent)
+          for (Component* c : o->components) c->onPointerWheel(e.wheel);
         break;
       case InputEvent::Type::Back:
         if (ads_.showing())
@@ -205,10 +231,14 @@ void Runtime::frame(float dt, const std::vector<InputEvent>& events) {
   for (size_t i = 0; i < comps.size(); ++i)
     if (comps[i]->object().activeInHierarchy()) comps[i]->update();
   const bool resumed = waits_.resumeDue(time_, frameCount_);
+  for (size_t i = 0; i < comps.size(); ++i)
+    if (comps[i]->object().activeInHierarchy()) comps[i]->lateUpdate();
   if (options_.drawEveryFrame) draw();
   quiet_ = !input && !adLoaded && !resumed && draws_ > 0 && !drawMoved_ &&
-           settings_.changes == settingsChangesSeen_ && pendingLoad_.empty() && !quitRequested_;
+           settings_.changes == settingsChangesSeen_ && frameRequests_ == frameRequestsSeen_ &&
+           pendingLoad_.empty() && !quitRequested_;
   settingsChangesSeen_ = settings_.changes;
+  frameRequestsSeen_ = frameRequests_;
 
   if (quitRequested_) {
     quit_ = true;
@@ -217,22 +247,35 @@ void Runtime::frame(float dt, const std::vector<InputEvent>& events) {
   if (!pendingLoad_.empty()) {
     std::string name = std::move(pendingLoad_);
     pendingLoad_.clear();
-    start(name);  // on failure the errors are logged once and the app stays where it is
+    loaded_ = start(name);  // on failure the errors are logged once and the app stays where it is
   }
 }
 
 void Runtime::windowTurn(FrontEnd& fe) {
   // The frame after the sleep takes one frame's time of its own.
   const double rest = restSeconds();
+#if defined(__GLIBC__)
+  // Before a long sleep, the memory that screens and caches gave up goes back to the system (the
+  // allocator gives back by itself only what lies at the top of its heap); now and then, not at
+  // every sleep between two mouse moves.
+  if (rest > 1.0 && time_ - trimmedAt_ > 10.0) {
+    malloc_trim(0);
+    trimmedAt_ = time_;
+  }
+#endif
   if (rest > kFrameSeconds) idleTime_ += fe.waitForEvent(rest - kFrameSeconds);
-  const float dt = fe.waitFrame();
+  float dt = fe.waitFrame();
+  // The time a screen took to load is no animation time: the new screen's first frame (its
+  // fade-in's first step) is an ordinary one.
+  if (std::exchange(loaded_, false)) dt = std::min(dt, static_cast<float>(kFrameSeconds));
   windowEvents_.clear();
   fe.pollEvents(windowEvents_);
   frame(dt, windowEvents_);
 }
 
 double Runtime::restSeconds() const {
-  if (!quiet_ || !directed_.empty()) return 0.0;  // a queued tap is input for the next frame
+  // A queued tap is input for the next frame; a frame may be asked for between frames too.
+  if (!quiet_ || !directed_.empty() || frameRequests_ != frameRequestsSeen_) return 0.0;
   return std::max(0.0, std::min(waits_.nextDue() - time_, ads_.nextDue()));
 }
 

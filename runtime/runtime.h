@@ -27,6 +27,7 @@ struct RuntimeOptions {
   // Makes the front end on first need (headless runs draw only to capture); may be empty.
   std::function<std::unique_ptr<FrontEnd>()> frontEndFactory;
   ArabicShaper* shaper = nullptr;     // not owned
+  TextHeights* textHeights = nullptr;  // not owned; null = layout keeps the configured heights
   UrlOpener* url = nullptr;           // not owned; null = addresses are only recorded
   DeviceLanguage* deviceLanguage = nullptr;  // not owned; null = fixed English (10)
   // The face for Han text, asked before each draw (the app knows its languages); empty = SC.
@@ -37,7 +38,7 @@ struct RuntimeOptions {
   bool echoLog = true;
 };
 
-class Runtime : public Navigator, public ScreenCapture {
+class Runtime : public Navigator, public ScreenCapture, public FrameRequests {
  public:
   Runtime(const ClassRegistry& registry, RuntimeOptions options);
   ~Runtime() override;
@@ -55,9 +56,9 @@ class Runtime : public Navigator, public ScreenCapture {
   void windowTurn(FrontEnd& fe);
   // Seconds of frame time the window may sleep before its next frame: 0 after a frame in which
   // anything happened (input, a screen load, a wait resumed, an ad loaded, a setting written,
-  // or a draw that the front end saw change), else until the next wait or ad load is due
-  // (infinity when none runs). Components move only on these, so a frame without any of them
-  // is followed by the same frame.
+  // a draw that the front end saw change, or a component's requestFrame), else until the next
+  // wait or ad load is due (infinity when none runs). Components move only on these, so a frame
+  // without any of them is followed by the same frame.
   double restSeconds() const;
 
   // Navigator
@@ -67,6 +68,8 @@ class Runtime : public Navigator, public ScreenCapture {
   bool cannotLoad(const std::string& name) const override { return unloadable_.count(name) > 0; }
   // ScreenCapture: draws the current frame and writes it to a PNG; failures are logged.
   bool capture(const std::string& path) override;
+  // FrameRequests
+  void requestFrame() override { ++frameRequests_; }
 
   // Pointer events aimed straight at an object (scenario taps), delivered in the next frame.
   enum class Directed { Press, Release, Tap };
@@ -125,8 +128,10 @@ class Runtime : public Navigator, public ScreenCapture {
   InputState input_;
   WatchedSettings settings_;
   uint64_t settingsChangesSeen_ = 0;
+  uint64_t frameRequests_ = 0, frameRequestsSeen_ = 0;
   float deltaTime_ = 0.0f;
   double idleTime_ = 0.0;  // slept by the window since the last frame, not yet on the clock
+  double trimmedAt_ = 0.0; // when free memory was last given back
   int draws_ = 0;          // this frame's draws, and whether any of them changed
   bool drawMoved_ = false;
   bool quiet_ = false;     // the last frame changed nothing
@@ -135,11 +140,13 @@ class Runtime : public Navigator, public ScreenCapture {
   std::unique_ptr<Screen> screen_;
   std::string pendingLoad_;
   bool quitRequested_ = false;
+  bool loaded_ = false;  // the last frame ended with a screen load
   bool quit_ = false;
   double time_ = 0.0;
   uint64_t frameCount_ = 0;
   Object* pressed_ = nullptr;   // element the primary button went down on
   bool adClosePressed_ = false;
+  std::string adStorePressed_;  // the store page under the press on the ad, if any
   std::vector<std::pair<Object*, Directed>> directed_;
   std::vector<InputEvent> windowEvents_;
   std::set<std::string> logged_;

@@ -311,6 +311,26 @@ struct Session {
       fail("expected " + a[0] + " " + (want ? "visible" : "hidden") + " but it is " + (v ? "visible" : "hidden"));
   }
 
+  // Visible and wholly on the screen, inside whatever clips it (a list scrolled to it).
+  void expectInView(Args a) {
+    ensureStarted();
+    const bool want = yesNo(a[1], "expect in-view OBJECT yes|no");
+    const Object* o = object(a[0]);
+    const Screen& s = *rt.screen();
+    const Rect r = s.drawRect(*o, s.mainCamera());
+    Rect view{0.0f, 0.0f, kReferenceWidth, kReferenceHeight};
+    if (const auto clip = s.clipRect(*o, s.mainCamera())) view = *clip;
+    const float e = 0.5f;  // rounding
+    const bool in = o->activeInHierarchy() && r.x >= view.x - e && r.y >= view.y - e &&
+                    r.x + r.w <= view.x + view.w + e && r.y + r.h <= view.y + view.h + e;
+    if (in != want) {
+      std::ostringstream where;
+      where << "y " << r.y << ".." << r.y + r.h << " in view " << view.y << ".." << view.y + view.h;
+      fail("expected " + a[0] + (want ? " in view" : " out of view") + " but it is " + (in ? "in view" : "not") +
+           " (" + where.str() + ")");
+    }
+  }
+
   void expectShown(Args a) {
     ensureStarted();
     if (!activeLabelShowing(a[0])) fail("expected " + quote(a[0]) + " shown but no active label shows it");
@@ -420,6 +440,7 @@ constexpr StepKind kSteps[] = {
     {"expect screen", 1, 1, &Session::expectScreen},
     {"expect text", 2, 2, &Session::expectText},
     {"expect visible", 2, 2, &Session::expectVisible},
+    {"expect in-view", 2, 2, &Session::expectInView},
     {"expect shown", 1, 1, &Session::expectShown},
     {"expect not-shown", 1, 1, &Session::expectNotShown},
     {"expect setting", 2, 2, &Session::expectSetting},

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,17 @@ struct SdlFrontEndOptions {
   std::string dataDir;  // where relative picture paths are found ("" = as given)
 };
 
+// No display to open the window on; the message names the displays tried (DISPLAY,
+// WAYLAND_DISPLAY). SDL would otherwise fall back to a window that nobody sees.
+class NoDisplayError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class SdlFrontEnd : public FrontEnd {
  public:
-  // Throws std::runtime_error (with SDL's reason) when SDL or the window cannot start.
+  // Throws NoDisplayError without a display for the window, std::runtime_error (with SDL's
+  // reason) when SDL or the window cannot start otherwise.
   explicit SdlFrontEnd(const SdlFrontEndOptions& options = {});
   ~SdlFrontEnd() override;
   SdlFrontEnd(const SdlFrontEnd&) = delete;
@@ -32,7 +41,6 @@ class SdlFrontEnd : public FrontEnd {
   void pollEvents(std::vector<InputEvent>& out) override;
   void draw(Screen& screen, const std::vector<const Object*>& overlay) override;
   bool capture(const std::string& path) override;
-  bool pictureExists(const std::string& path) const override;
   float waitFrame() override;
   void setHanFace(HanFace face) override;
   bool drawChanged() const override;

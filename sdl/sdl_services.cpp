@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "core/picture_file.h"
@@ -37,17 +39,44 @@ int languageFromLocale(const std::string& localeName) {
   return it == kCodes.end() ? kUnknown : it->second;
 }
 
-void SdlUrlOpener::open(const std::string& url) {
+namespace {
+
+// Whether an executable of that name is in one of PATH's folders.
+[[maybe_unused]] bool onPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "";
+  for (size_t start = 0; start <= dirs.size();) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string dir = end > start ? dirs.substr(start, end - start) : ".";
+    if (::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool SdlUrlOpener::open(const std::string& url) {
   // The shipped privacy page is a file:// address; the store pages are web addresses.
   const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0 ||
                    url.rfind("mailto:", 0) == 0 || url.rfind("file://", 0) == 0;
   if (!web) {
-    std::fprintf(stderr, "url: refusing to open '%s': only http, https, mailto and file addresses\n",
+    std::fprintf(stderr, "careertests: refusing to open '%s': only http, https, mailto and file addresses\n",
                  url.c_str());
-    return;
+    return false;
   }
-  if (SDL_OpenURL(url.c_str()) != 0)
-    std::fprintf(stderr, "url: cannot open '%s': %s\n", url.c_str(), SDL_GetError());
+#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
+  if (!onPath("xdg-open")) {
+    std::fprintf(stderr, "careertests: cannot open %s: xdg-open not found (install xdg-utils)\n", url.c_str());
+    return false;
+  }
+#endif
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    std::fprintf(stderr, "careertests: cannot open %s: %s\n", url.c_str(), SDL_GetError());
+    return false;
+  }
+  return true;
 }
 
 int SdlDeviceLanguage::systemLanguage() const {

@@ -25,10 +25,12 @@ SDL_Surface* loadPicture(const std::string& file, int w, int h, std::string& why
 std::string pictureDecodeProblem(const std::string& file);
 
 // Opens web and mail addresses in the system browser (SDL_OpenURL; no shell is involved).
-// Other schemes (files, programs) are refused with a line on stderr.
+// Other schemes (programs) are refused with a line on stderr, and so is an address that no
+// opener takes (on X11 and Wayland desktops SDL hands it to xdg-open without waiting for it,
+// so a missing xdg-open would otherwise pass for success).
 class SdlUrlOpener : public UrlOpener {
  public:
-  void open(const std::string& url) override;
+  bool open(const std::string& url) override;
 };
 
 // The first of the user's preferred locales that names a known language (SDL's list, else the

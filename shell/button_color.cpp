@@ -1,8 +1,11 @@
 #include "shell/button_color.h"
 
+#include "core/assert.h"
+
 namespace ct {
 
 void ButtonColor::update() {
+  CT_ASSERT(ButtonUI && label() && "set ButtonUI and give the object a label: the check in bind refuses the screen otherwise");
   if (ButtonUI->isDown) label()->color = TextColorNew;
   if (!ButtonUI->isDown) label()->color = TextColorOld;
 }

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "core/assert.h"
 #include "core/object.h"
 
 namespace ct {
 
-void CameraControlls::start() { cam = camera(); }
+void CameraControlls::start() {
+  cam = camera();
+  CT_ASSERT(cam && "give the object a camera: the check in bind refuses the screen otherwise");
+}
 
 void CameraControlls::update() {
   const InputState& in = *services().input;

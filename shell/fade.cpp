@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/component.h"
+
 namespace ct {
 
 float fadeStep(Image& image, const Color& target, float fadeSpeed, float dt) {
@@ -31,6 +33,26 @@ bool fadeInStep(Image& image, float fadeSpeed, float dt) {
     return true;
   }
   return false;
+}
+
+namespace {
+
+template <class Step>
+bool componentStep(const Component& owner, Image& image, float fadeSpeed, Step step) {
+  const Color before = image.color;
+  const bool done = step(image, fadeSpeed, owner.deltaTime());
+  if (!(image.color == before)) owner.requestFrame();
+  return done;
+}
+
+}  // namespace
+
+bool fadeOutStep(const Component& owner, Image& image, float fadeSpeed) {
+  return componentStep(owner, image, fadeSpeed, [](Image& i, float s, float dt) { return fadeOutStep(i, s, dt); });
+}
+
+bool fadeInStep(const Component& owner, Image& image, float fadeSpeed) {
+  return componentStep(owner, image, fadeSpeed, [](Image& i, float s, float dt) { return fadeInStep(i, s, dt); });
 }
 
 }  // namespace ct

@@ -6,6 +6,8 @@
 
 namespace ct {
 
+class Component;
+
 // The alphas at which a fade counts as done, compared with the alpha read back from the image.
 inline constexpr float kFadeOutEnd = 0.95f;
 inline constexpr float kFadeInEnd = 0.01f;
@@ -21,5 +23,10 @@ bool fadeOutStep(Image& image, float fadeSpeed, float dt);
 // One fade-in step: steps toward transparent black and, at alpha 0.01 or less, sets it exactly,
 // hides the image and returns true.
 bool fadeInStep(Image& image, float fadeSpeed, float dt);
+
+// A fade component's step (out or in) on its overlay at the frame's time. A fade goes on by
+// itself: a step that moved the colour asks for the next frame.
+bool fadeOutStep(const Component& owner, Image& image, float fadeSpeed);
+bool fadeInStep(const Component& owner, Image& image, float fadeSpeed);
 
 }  // namespace ct

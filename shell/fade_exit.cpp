@@ -1,17 +1,19 @@
 #include "shell/fade_exit.h"
 
+#include "core/assert.h"
 #include "shell/fade.h"
 
 namespace ct {
 
 void FadeExit::awake() {
   _image = image();
+  CT_ASSERT(_image && "give the overlay object an image: the class checks refuse the screen otherwise");
   _image->enabled = true;
 }
 
 void FadeExit::EndScene() {
   if (gaveUp_) return;
-  if (!fadeOutStep(*_image, fadeSpeed, deltaTime())) return;
+  if (!fadeOutStep(*this, *_image, fadeSpeed)) return;
   if (!ends && !NameScene.empty() && services().navigator->cannotLoad(NameScene)) {
     // The target was refused (its errors are in the log): lift the black so the user keeps the
     // screen they had instead of a black one.

@@ -1,5 +1,6 @@
 #include "shell/fade_in_out.h"
 
+#include "core/assert.h"
 #include "shell/checks.h"
 #include "shell/fade.h"
 
@@ -7,6 +8,7 @@ namespace ct {
 
 void FadeInOut::awake() {
   _image = image();
+  CT_ASSERT(_image && "give the overlay object an image: the check in bind refuses the screen otherwise");
   _image->enabled = true;
   sceneStarting = true;
 }
@@ -16,7 +18,7 @@ void FadeInOut::update() {
 }
 
 void FadeInOut::StartScene() {
-  if (fadeInStep(*_image, fadeSpeed, deltaTime())) sceneStarting = false;
+  if (fadeInStep(*this, *_image, fadeSpeed)) sceneStarting = false;
 }
 
 void FadeInOut::bind(Binder<FadeInOut>& b) {

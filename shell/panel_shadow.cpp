@@ -1,5 +1,7 @@
 #include "shell/panel_shadow.h"
 
+#include "core/assert.h"
+
 namespace ct {
 
 void PanelShadow::awake() {
@@ -8,6 +10,7 @@ void PanelShadow::awake() {
 }
 
 void PanelShadow::update() {
+  CT_ASSERT(ButtonUI && "set ButtonUI: the check in bind refuses the screen otherwise");
   if (ButtonUI->isClick) s1 = true;
   if (s1) EndScene();
 }

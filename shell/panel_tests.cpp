@@ -1,10 +1,12 @@
 #include "shell/panel_tests.h"
 
+#include "core/assert.h"
 #include "shell/app_stage.h"
 
 namespace ct {
 
 void PanelTests::start() {
+  CT_ASSERT(PP && Rate && "set PP and Rate: the check in bind refuses the screen otherwise");
   // Each test reads "App" on its own; nothing is ever hidden here.
   if (settings().get(kStageSetting) == "1") PP->active = true;
   if (settings().get(kStageSetting) == "2") Rate->active = true;

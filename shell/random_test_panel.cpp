@@ -1,5 +1,6 @@
 #include "shell/random_test_panel.h"
 
+#include "core/assert.h"
 #include "shell/app_stage.h"
 
 namespace ct {
@@ -7,6 +8,8 @@ namespace ct {
 void RandomTestPanel::start() {
   RandomInt = services().random->range(0, 6);  // drawn whatever the stage
   if (settings().get(kStageSetting) != "2") return;
+  CT_ASSERT(OtherGames && RateApp && TwitterList && MyGame &&
+            "set the four panels: the check in bind refuses the screen otherwise");
   switch (RandomInt) {
     case 0: OtherGames->active = true; break;
     case 1: RateApp->active = true; break;

@@ -20,22 +20,22 @@
 namespace ct {
 
 void register_shell_types(ClassRegistry& registry) {
-  registry.add<FadeInOut>("FadeInOut");
-  registry.add<UIButtonInfo>("UIButtonInfo");
-  registry.add<PanelShadow>("PanelShadow");
-  registry.add<BackScene>("BackScene");
-  registry.add<ScreensaverScripts>("ScreensaverScripts");
-  registry.add<DeveloperScripts>("DeveloperScripts");
-  registry.add<StartAd>("StartAd");
-  registry.add<MobAdsSimple>("MobAdsSimple");
-  registry.add<PanelTests>("PanelTests");
-  registry.add<RandomTestPanel>("RandomTestPanel");
-  registry.add<PrivacyPolicyURL>("PrivacyPolicyURL");
-  registry.add<ButtonColor>("ButtonColor");
-  registry.add<CameraControlls>("CameraControlls");
-  registry.add<GM>("GM");
-  registry.add<TestScripts>("TestScripts");
-  registry.add<BanerADShow>("BanerADShow");
+  CT_ADD_CLASS(registry, FadeInOut);
+  CT_ADD_CLASS(registry, UIButtonInfo);
+  CT_ADD_CLASS(registry, PanelShadow);
+  CT_ADD_CLASS(registry, BackScene);
+  CT_ADD_CLASS(registry, ScreensaverScripts);
+  CT_ADD_CLASS(registry, DeveloperScripts);
+  CT_ADD_CLASS(registry, StartAd);
+  CT_ADD_CLASS(registry, MobAdsSimple);
+  CT_ADD_CLASS(registry, PanelTests);
+  CT_ADD_CLASS(registry, RandomTestPanel);
+  CT_ADD_CLASS(registry, PrivacyPolicyURL);
+  CT_ADD_CLASS(registry, ButtonColor);
+  CT_ADD_CLASS(registry, CameraControlls);
+  CT_ADD_CLASS(registry, GM);
+  CT_ADD_CLASS(registry, TestScripts);
+  CT_ADD_CLASS(registry, BanerADShow);
 }
 
 }  // namespace ct

@@ -1,4 +1,5 @@
-// A component with empty screen-start and per-frame routines; a screen may carry it.
+// A component with empty screen-start and per-frame routines (the base class's); a screen may
+// carry it.
 #pragma once
 
 #include "core/class_registry.h"
@@ -9,8 +10,6 @@ namespace ct {
 class TestScripts : public Component {
  public:
   static void bind(Binder<TestScripts>&) {}
-  void start() override;
-  void update() override;
 };
 
 }  // namespace ct

@@ -50,7 +50,6 @@ class RecordingFrontEnd : public FrontEnd {
     shots.push_back({path, rt ? rt->time() : 0.0, language, heading_});
     return true;
   }
-  bool pictureExists(const std::string&) const override { return true; }
   float waitFrame() override { return 1.0f / 60.0f; }
 
   std::vector<Shot> shots;
@@ -527,10 +526,36 @@ TEST(OtherApps, ShippedPromotionOpensAPlaceholderStoreAddress) {
   a.app.settings.set("Language", "Korean");
   a.rt().random().force(4);
   ASSERT_TRUE(a.rt().start("MenuScreen"));
-  a.run("frames 1\nexpect visible MyGame yes\ntap MyGameLink\nframes 1\n");
+  a.run("frames 1\ntap RateClose\nframes 1\nexpect visible MyGame yes\ntap MyGameLink\nframes 1\n");
   EXPECT_EQ(a.text("MyGameTitle"), "기질 테스트");
   EXPECT_EQ(a.object("MyGameIcon").image->picture, "assets/apps/temperament_test.svg");
   EXPECT_EQ(a.rt().recordedUrls().opened, std::vector<std::string>{"https://apps.example.com/temperament-test"});
+}
+
+// After a finished test the menu shows one dialog at a time: the rating panel, then the
+// promotion. Each main button opens what its text offers and closes its panel.
+TEST(MenuDialogs, EachMainButtonOpensWhatItOffers) {
+  const std::string store = "https://apps.example.com/career-tests";
+  struct Case {
+    int draw;
+    const char *panel, *button, *opens;
+  } cases[] = {
+      {0, "OtherGames", "OtherGamesYes", "https://apps.example.com/tavrenix"},
+      {1, "RateApp", "RateAppReview", "https://apps.example.com/career-tests"},
+      {2, "TwitterList", "TwitterGo", "https://social.example.com/tavrenix"},
+      {3, "MyGame", "MyGameInstall", "https://apps.example.com/iq-test"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.panel);
+    App a(CT_SOURCE_DIR, "MenuScreen");
+    a.app.settings.set("App", "2");
+    a.rt().random().force(c.draw);
+    ASSERT_TRUE(a.rt().start("MenuScreen"));
+    a.run(std::string("frames 1\nexpect visible Rate yes\nexpect visible ") + c.panel +
+          " no\ntap RateReview\nframes 1\nexpect visible Rate no\nexpect visible " + c.panel +
+          " yes\nexpect setting App \"3\"\ntap " + c.button + "\nframes 1\nexpect visible " + c.panel + " no\n");
+    EXPECT_EQ(a.rt().recordedUrls().opened, (std::vector<std::string>{store, c.opens}));
+  }
 }
 
 // ---- the developer screenshot tools -------------------------------------------------------------
@@ -753,7 +778,7 @@ TEST(CatalogueContent, ShippedFilesPassAndBrokenOnesAreNamed) {
   problems.clear();
   checkCatalogueContent(dir.string(), problems);
   const std::string all = joined(problems);
-  EXPECT_NE(all.find("entry 15 \"Pilot Test\": no title in Greek"), std::string::npos) << all;
+  EXPECT_NE(all.find("content/strings/test_titles.json: \"Pilot Test\".Greek: missing"), std::string::npos) << all;
   EXPECT_NE(all.find("titles.Russian[1]"), std::string::npos) << all;
   fs::remove_all(dir);
 }

@@ -1,5 +1,6 @@
 // Every text the app ships, in screens/ and content/, is drawn by a font that has each of its
-// characters (no missing-glyph boxes), and the configuration check passes on the shipped data.
+// characters (no missing-glyph boxes), the configuration check passes on the shipped data, and
+// texts that must agree across results do so in every language.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/data_location.h"
+#include "engine/test_content.h"
 #include "localization/han_face.h"
 #include "localization/language_key.h"
 #include "data/json_file.h"
@@ -44,6 +46,35 @@ TEST(ShippedTexts, TheConfigurationCheckPasses) {
   registerAllTypes(registry);
   auto problems = checkConfiguration(registry, CT_SOURCE_DIR);
   for (auto& p : problems) ADD_FAILURE() << p;
+}
+
+// A text's first sentence with the mark that ends it: a full stop (".", "。", "।"), or in Thai,
+// which writes none, the blank after it. Empty when the text has no such mark.
+std::string openingSentence(const std::string& text, LanguageKey language) {
+  const std::vector<std::string_view> stops =
+      language == LanguageKey::Thai ? std::vector<std::string_view>{" "} : std::vector<std::string_view>{".", "。", "।"};
+  size_t end = std::string::npos;
+  for (std::string_view stop : stops) {
+    const size_t at = text.find(stop);
+    if (at != std::string::npos) end = std::min(end, at + stop.size());
+  }
+  return end == std::string::npos ? std::string() : text.substr(0, end);
+}
+
+// The manager test's two low results bring the same news first: a rewording of one of them in
+// any language must keep the other's opening.
+TEST(ShippedTexts, ManagerTestLowResultsOpenWithTheSameSentence) {
+  std::string error;
+  const auto content = loadTestContent(CT_SOURCE_DIR, "content/test12.json", &error);
+  ASSERT_TRUE(content) << error;
+  for (int i = 0; i < kLanguageCount; ++i) {
+    const auto language = static_cast<LanguageKey>(i);
+    const auto& results = content->results[i];
+    ASSERT_TRUE(results && results->size() >= 2) << name(language);
+    const std::string opening = openingSentence((*results)[0], language);
+    EXPECT_FALSE(opening.empty()) << name(language) << ": " << (*results)[0];
+    EXPECT_EQ(opening, openingSentence((*results)[1], language)) << name(language);
+  }
 }
 
 TEST(DataFolder, CandidatesComeInOrderAndTheFirstWithTheDataWins) {

@@ -373,6 +373,11 @@ TEST(Questionnaire, TalliesTheKeyItWritesAndLeavesTheStageAlone) {
   Rig all("ScriptTest1", "English");
   for (int i = 0; i < 174; ++i) all.t->Yes();
   for (int k = 0; k < 29; ++k) EXPECT_EQ(all.t->A[k], 6) << k;
+
+  // "No" takes one off the question's category, below zero too.
+  Rig none("ScriptTest1", "English");
+  for (int i = 0; i < 174; ++i) none.t->Not();
+  for (int k = 0; k < 29; ++k) EXPECT_EQ(none.t->A[k], -6) << k;
 }
 
 TEST(ElevenLanguageTests, MendedBandsAndAddedLanguagesLeaveTheLabels) {

@@ -133,7 +133,7 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
 
 TEST(HostileFiles, EachGivesItsLineAndExitStatus) {
   struct Case {
-    const char* name;
+    std::string name;
     std::function<void(DataCopy&)> prepare;
     std::string args;    // "--check", or a scenario to run headless ("{dir}" is the data folder)
     int status;
@@ -147,6 +147,10 @@ TEST(HostileFiles, EachGivesItsLineAndExitStatus) {
     d.write("screens/Demo.json", screen(R"("P": {"rect": [0, 0, 100, 100], "image": {"picture": "pics/)" + name + R"("}})"));
   };
   const std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+  auto badCell = [&](std::string file, std::string pointer, const std::string& path) {
+    return Case{"a number for a text in " + file, [=](DataCopy& d) { d.patch(file, pointer, 7); }, check, 1,
+                file + ": " + path + ": expected a string"};
+  };
   const std::string deep = nested("[", "]", 100000);
   const Case cases[] = {
       {"screen nested 100,000 levels",
@@ -200,13 +204,15 @@ TEST(HostileFiles, EachGivesItsLineAndExitStatus) {
       {"first question index past the limit",
        [](DataCopy& d) { d.patch("content/test1.json", "/params/firstQuestionIndex", 25); }, check, 1,
        "content/test1.json: params.firstQuestionIndex: expected a whole number below questionLimit (20)"},
+      {"unknown answer mark", [](DataCopy& d) { d.patch("screens/Test5.json", "/vars/answer/3", "x"); }, check, 1,
+       "screens/Test5.json: object 'Test': Test5.Answer[3]: unknown answer mark 'x' (Test5 takes \"+\", \"-\", \"?\")"},
       {"misspelt key in params", [](DataCopy& d) { d.patch("content/test13.json", "/params/colours", nlohmann::json::array()); },
        check, 1, "content/test13.json: params: unknown key 'colours'"},
       {"content type error named by its path",
        [](DataCopy& d) { d.patch("content/test5.json", "/questions/German/3", 7); }, check, 1,
        "content/test5.json: questions.German[3]: expected a string"},
       {"integer beyond 32 bits in a screen",
-       [](DataCopy& d) { d.patch("screens/MenuScreen.json", "/objects/Canvas/children/MyGame/children/MyGameCard/children/MyGameContent/children/MyGameLink/components/MyGameScript/maxInt", 4294967301); },
+       [](DataCopy& d) { d.patch("screens/MenuScreen.json", "/objects/Canvas/children/Promotions/children/MyGame/children/MyGameCard/children/MyGameContent/children/MyGameLink/components/MyGameScript/maxInt", 4294967301); },
        check, 1, "MyGameScript.maxInt: expected an integer within 32 bits"},
       {"fade speed beyond a float",
        [](DataCopy& d) {
@@ -244,9 +250,10 @@ TEST(HostileFiles, EachGivesItsLineAndExitStatus) {
       {"firstScreen twice",
        [](DataCopy& d) { d.write("screens/app.json", R"({"firstScreen": "SplashScreen", "firstScreen": "MenuScreen"})"); },
        check, 1, "screens/app.json: key 'firstScreen' is given twice"},
-      {"a window of no pixels",
-       [](DataCopy& d) { d.patch("screens/app.json", "/windowWidth", 0); d.patch("screens/app.json", "/windowHeight", -5); },
-       check, 1, "screens/app.json: windowHeight: expected a whole number from 1 to 16384"},
+      {"a window 0 pixels wide", [](DataCopy& d) { d.patch("screens/app.json", "/windowWidth", 0); }, check, 1,
+       "screens/app.json: windowWidth: expected a whole number from 1 to 16384"},
+      {"a window of negative height", [](DataCopy& d) { d.patch("screens/app.json", "/windowHeight", -5); }, check, 1,
+       "screens/app.json: windowHeight: expected a whole number from 1 to 16384"},
       {"a text holding NUL", [](DataCopy& d) { d.patch("content/test5.json", "/questions/English/0", std::string("A\0B", 3)); },
        check, 1, "content/test5.json: questions.English[0]: text holds a control character (U+0000)"},
       {"a text of 100,000 Han characters",
@@ -316,6 +323,12 @@ TEST(HostileFiles, EachGivesItsLineAndExitStatus) {
          d.write("shape.scn", "start Demo\nframes 1\ncapture " + (d.dir / "shape.png").string() + "\n");
        },
        "--headless --script {dir}/shape.scn", 0, ""},
+      // One bad cell of a table that many screens read: the table's line, once.
+      badCell("content/ui_text_table.json", "/rows/3/Danish", "rows[3].Danish"),
+      badCell("content/strings/interface.json", "/Back/German", "Back.German"),
+      badCell("content/language_names.json", "/German", "German"),
+      badCell("content/strings/test_titles.json", "/Pilot Test/Greek", "\"Pilot Test\".Greek"),
+      badCell("content/other_apps.json", "/titles/German/2", "titles.German[2]"),
       {"app.json nested deep", [&](DataCopy& d) { d.write("screens/app.json", deep); }, "--headless --script /dev/null", 2,
        "screens/app.json:1:65: nested deeper than 64 levels"},
   };
@@ -341,6 +354,7 @@ TEST(HostileFiles, EachGivesItsLineAndExitStatus) {
       EXPECT_EQ(r.output, "");
     } else {
       EXPECT_EQ(occurrences(r.output, cases[i].line), 1u) << r.output.substr(0, 2000);
+      EXPECT_EQ(occurrences(r.output, "\n"), 1u) << r.output.substr(0, 2000);
     }
     if (!cases[i].absent.empty()) {
       EXPECT_EQ(r.output.find(cases[i].absent), std::string::npos) << r.output;
@@ -485,12 +499,14 @@ TEST(HostileUserFiles, EachGivesItsLineAndTouchesNothingElse) {
        [&](const fs::path& dir) {
          return spawnBinary(d.dir, {"--headless", "--script", german.string()}, {{"TMPDIR", (dir / "gone").c_str()}});
        },
-       0, "/gone cannot hold a private folder (No such file or directory); using /tmp"},
+       2, "careertests: no temporary folder for the run's settings (TMPDIR: No such file or directory); name a "
+          "settings file with --settings"},
       {"TMPDIR a file", [](const fs::path& dir) { writeFile(dir / "file", "x"); return true; },
        [&](const fs::path& dir) {
          return spawnBinary(d.dir, {"--headless", "--script", german.string()}, {{"TMPDIR", (dir / "file").c_str()}});
        },
-       0, "/file cannot hold a private folder (Not a directory); using /tmp"},
+       2, "careertests: no temporary folder for the run's settings (TMPDIR: Not a directory); name a settings "
+          "file with --settings"},
       {"two instances on one file keep each other's changes",
        [&](const fs::path& dir) {
          writeFile(dir / "a.scn", settingKeys("A", 300));
@@ -663,6 +679,42 @@ TEST(HostileFiles, TargetThatCannotLoadIsReportedOnceAndTheScreenStays) {
   EXPECT_EQ(app.run("frames 5\nexpect screen Main\n", &msg), 0) << msg;
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(occurrences(err, "screens/Broken.json: object 'X': unknown component class 'NoSuchClass'"), 1u) << err;
+}
+
+// The window app where no display answers: one line naming the display it tried and pointing
+// to --headless, exit 1 at once, and the settings untouched (no first-launch values written).
+TEST(NoDisplay, TheWindowAppSaysWhichDisplayItTriedAndExitsOne) {
+  struct Case {
+    const char* environment;
+    const char* named;
+  } cases[] = {
+      {"-u WAYLAND_DISPLAY DISPLAY=:99999", "DISPLAY=:99999"},
+      {"-u DISPLAY WAYLAND_DISPLAY=careertests-none-0", "WAYLAND_DISPLAY=careertests-none-0"},
+      {"-u DISPLAY -u WAYLAND_DISPLAY", "DISPLAY not set"},
+  };
+  for (const Case& c : cases) {
+    testing::TempData home;
+    // Not the tests' dummy driver: the app chooses its own, as it does for a user.
+    const std::string cmd = "env -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR " + std::string(c.environment) +
+                            " XDG_CONFIG_HOME='" + home.dir() + "' CT_DATA_DIR='" CT_SOURCE_DIR
+                            "' timeout -s KILL 20 '" CT_BINARY "' 2>&1";
+    const auto start = std::chrono::steady_clock::now();
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    const int st = ::pclose(p);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(WIFEXITED(st)) << c.environment << ": killed, ran on invisibly";
+    EXPECT_EQ(WEXITSTATUS(st), 1) << c.environment << "\n" << out;
+    EXPECT_LT(seconds, 1.0) << c.environment;
+    EXPECT_EQ(occurrences(out, "\n"), 1u) << c.environment << "\n" << out;
+    EXPECT_EQ(out.rfind("careertests: ", 0), 0u) << out;
+    EXPECT_NE(out.find(c.named), std::string::npos) << out;
+    EXPECT_NE(out.find("--headless"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(fs::path(home.dir()) / "careertests")) << c.environment;
+  }
 }
 
 }  // namespace

@@ -11,11 +11,13 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "catalogue/house_ad_content.h"
 #include "engine/test_engine.h"
 #include "localization/language_key.h"
-#include "sdl/label_layout.h"
+#include "runtime/scroll_column.h"
+#include "text/label_layout.h"
 #include "core/screen.h"
 #include "sdl/text_renderer.h"
 #include "support/test_support.h"
@@ -45,6 +47,12 @@ Color over(const Color& top, const Color& below) {
 }
 bool isShape(const Object& o) {
   return o.image && o.image->enabled && o.image->picture.empty() && o.image->color.a >= 0.99f;
+}
+// A list sizes its children to their texts while it shows; hidden, they have no height yet.
+bool inHiddenFittingList(const Object& o) {
+  for (const Object* p = o.parent; p; p = p->parent)
+    if (const auto* list = p->getComponent<ScrollColumn>(); list && list->fitText) return !p->activeInHierarchy();
+  return false;
 }
 bool contains(const Rect& outer, const Rect& inner) {
   return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f && inner.x + inner.w <= outer.x + outer.w + 0.5f &&
@@ -81,14 +89,14 @@ class Sweep {
     std::map<std::string, std::set<int>> shownSizes;  // by fit group
     for (size_t i = 0; i < objects.size(); ++i) {
       const Object& o = *objects[i];
-      if (!o.label || o.label->text.empty() || o.label->color.a <= 0.0f) continue;
+      if (!o.label || o.label->text.empty() || o.label->color.a <= 0.0f || inHiddenFittingList(o)) continue;
       const Rect drawn = drawRect(o);
       if (drawn.w <= 0.0f || drawn.h <= 0.0f) continue;
       TextLabel scratch;
       const TextLabel& label = groups.apply(*o.label, scratch);
       if (!label.fitGroup.empty() && o.activeInHierarchy()) {
         const Rect box = textBox(o, drawn);
-        shownSizes[label.fitGroup].insert(text_.layout(label, box.w, box.h).size);
+        shownSizes[label.fitGroup].insert(layout(label, box.w, box.h).size);
       }
       std::ostringstream key;
       key << where << '/' << o.path() << '|' << label.text << '|' << toString(label.color) << '|' << drawn.w << 'x'
@@ -97,7 +105,7 @@ class Sweep {
       ++layouts;
       const std::string name = where + " " + o.path() + " \"" + label.text + "\"";
       const Rect box = textBox(o, drawn);
-      const TextLayout l = text_.layout(label, box.w, box.h);
+      const TextLayout& l = layout(label, box.w, box.h);
       if (!l.fits) fit.push_back(name + ": does not fit its box even at size " + std::to_string(l.size));
       if (isShape(o) && o.image->radius > 0.0f) checkCaption(name, o, label, drawn, box, l);
       checkContrast(name, objects, i, label, drawn, under, drawRect);
@@ -111,7 +119,7 @@ class Sweep {
   // The text's block as drawn: its lines' extent, centred as the front end centres them.
   Rect block(const Object& o, const Rect& drawn) {
     const Rect box = textBox(o, drawn);
-    const TextLayout l = text_.layout(*o.label, box.w, box.h);
+    const TextLayout& l = layout(*o.label, box.w, box.h);
     float w = 0.0f;
     for (const TextLine& line : l.lines) w = std::max(w, static_cast<float>(line.width));
     const float h = static_cast<float>(l.lines.size() * l.lineHeight);
@@ -138,6 +146,9 @@ class Sweep {
     }
   }
 
+  // The one renderer of the run: its fonts, and what they have measured, serve every screen.
+  TextRenderer& text() { return text_; }
+
   std::string report(const std::vector<std::string>& problems) const {
     std::string s = std::to_string(problems.size()) + " of " + std::to_string(layouts) + " layouts:\n";
     for (size_t i = 0; i < problems.size() && i < 40; ++i) s += "  " + problems[i] + "\n";
@@ -145,6 +156,17 @@ class Sweep {
   }
 
  private:
+  // A label laid out in a box, once per run: the same texts stand on many screens and in many
+  // states, and each layout measures its words through HarfBuzz at every size it tries.
+  const TextLayout& layout(const TextLabel& label, float width, float height) {
+    std::ostringstream key;
+    key << label.text << '\x1f' << label.displayForm << label.bestFit << label.bold << ' ' << label.size << ' '
+        << label.minSize << ' ' << label.maxSize << ' ' << width << 'x' << height;
+    auto [it, fresh] = layouts_.try_emplace(key.str());
+    if (fresh) it->second = text_.layout(label, width, height);
+    return it->second;
+  }
+
   // Where the lines go, as the front end places them in the box.
   void checkCaption(const std::string& name, const Object& o, const TextLabel& label, const Rect& drawn,
                     const Rect& box, const TextLayout& l) {
@@ -202,6 +224,7 @@ class Sweep {
   }
 
   TextRenderer text_;
+  std::unordered_map<std::string, TextLayout> layouts_;
   std::set<std::string> seen_;
 };
 
@@ -229,7 +252,7 @@ struct ScreenRun {
         under.insert(under.end(), t->MainColor.begin(), t->MainColor.end());
     std::vector<const Object*> objects;
     for (const auto& o : s.objects()) objects.push_back(o.get());
-    groups.measure(s, text);
+    groups.measure(s, sweep.text());
     sweep.measureSpacing(s, language, testScreen);
     const Object* cam = s.mainCamera();
     sweep.check(where, objects, under, [&](const Object& o) { return s.drawRect(o, cam); }, groups);
@@ -255,61 +278,56 @@ struct ScreenRun {
   TestApp app;
   std::string where, language;
   bool testScreen = false;
-  TextRenderer text;
   FitGroups groups;
 };
 
-TEST(LayoutSweep, EveryLabelOfEveryScreenInEveryLanguageStaysInItsBoxAndReads) {
+// One language per case, so that the languages run side by side.
+class LayoutSweep : public ::testing::TestWithParam<std::string_view> {};
+
+TEST_P(LayoutSweep, EveryLabelOfEveryScreenStaysInItsBoxAndReads) {
+  const std::string language(GetParam());
   Sweep sweep;
   TestApp lister;
-  const std::vector<std::string> screens = lister.rt->loader().screenNames();
-  for (std::string_view language : kLanguageNames) {
-    for (const std::string& name : screens) {
-      ScreenRun run(sweep, name, std::string(language));
-      if (!run.app.rt->screen()) continue;
-      run.check();
-      for (const auto& c : run.app.screen().components())
-        if (auto* t = dynamic_cast<TestEngine*>(c.get())) run.driveTest(*t);
-      if (name == "MenuScreen")
-        for (int entry = 0; entry < 26; ++entry) {
-          run.app.run("tap NextButton\nframes 1\n");
-          run.check();
-        }
-      if (name == "LanguageScreen")
-        for (int i = 0; i < kLanguageCount; ++i) {
-          run.app.run("call ManagerLanguage.NextLanguage\nframes 1\n");
-          run.check();
-        }
-    }
-    // The house ad's page, each app in turn.
-    TestApp app;
-    app.settings.set("Language", std::string(language));
-    for (int shown = 0; shown < 5; ++shown) {
-      HouseAdService ads(0.0, false);
-      ads.setContentSource([&](int) { return houseAdContent(app.rt->services(), shown); });
-      const auto h = ads.create("unit");
-      ads.load(h, {});
-      ads.finishLoads(true);
-      ads.show(h);
-      ASSERT_FALSE(ads.overlay().empty());
-      FitGroups none;
-      sweep.check("house ad " + std::to_string(shown) + " [" + std::string(language) + "]", ads.overlay(), {},
-                  [](const Object& o) { return o.screenRect(); }, none);
-    }
+  for (const std::string& name : lister.rt->loader().screenNames()) {
+    ScreenRun run(sweep, name, language);
+    if (!run.app.rt->screen()) continue;
+    run.check();
+    for (const auto& c : run.app.screen().components())
+      if (auto* t = dynamic_cast<TestEngine*>(c.get())) run.driveTest(*t);
+    if (name == "MenuScreen")
+      for (int entry = 0; entry < 26; ++entry) {
+        run.app.run("tap NextButton\nframes 1\n");
+        run.check();
+      }
+    if (name == "LanguageScreen")
+      for (int i = 0; i < kLanguageCount; ++i) {
+        run.app.run("call ManagerLanguage.NextLanguage\nframes 1\n");
+        run.check();
+      }
   }
-  EXPECT_GT(sweep.layouts, 10000);
+  // The house ad's page, each app in turn.
+  TestApp app;
+  app.settings.set("Language", language);
+  for (int shown = 0; shown < 5; ++shown) {
+    HouseAdService ads(0.0, false);
+    ads.setContentSource([&](int) { return houseAdContent(app.rt->services(), shown); });
+    const auto h = ads.create("unit");
+    ads.load(h, {});
+    ads.finishLoads(true);
+    ads.show(h);
+    ASSERT_FALSE(ads.overlay().empty());
+    FitGroups none;
+    sweep.check("house ad " + std::to_string(shown) + " [" + language + "]", ads.overlay(), {},
+                [](const Object& o) { return o.screenRect(); }, none);
+  }
+  // Over 10,000 layouts in all languages.
+  EXPECT_GT(sweep.layouts, 10000 / kLanguageCount);
   for (int i = 0; i < static_cast<int>(std::size(kSpacings)); ++i) {
     const Spacing& sp = kSpacings[i];
-    float least = 1e9f;
-    std::string worst;
-    for (auto& [key, gap] : sweep.room)
-      if (key.first == i && gap < least) {
-        least = gap;
-        worst = key.second;
-      }
-    std::cout << sp.text << " to " << sp.neighbour << ": least " << least << " px (" << worst << "), English "
-              << sweep.room[{i, "English"}] << " px\n";
-    EXPECT_GE(least + 0.5f, sp.least) << sp.text << " crowds " << sp.neighbour << " in " << worst;
+    const auto it = sweep.room.find({i, language});
+    if (it == sweep.room.end()) continue;
+    std::cout << sp.text << " to " << sp.neighbour << ": least " << it->second << " px\n";
+    EXPECT_GE(it->second + 0.5f, sp.least) << sp.text << " crowds " << sp.neighbour;
   }
   EXPECT_TRUE(sweep.padding.empty()) << "captions outside their padded box, " << sweep.report(sweep.padding);
   EXPECT_TRUE(sweep.fit.empty()) << "texts that do not fit, " << sweep.report(sweep.fit);
@@ -317,6 +335,9 @@ TEST(LayoutSweep, EveryLabelOfEveryScreenInEveryLanguageStaysInItsBoxAndReads) {
   EXPECT_TRUE(sweep.contrastProblems.empty()) << "texts below the contrast goal, " << sweep.report(sweep.contrastProblems);
   std::cout << "layouts checked: " << sweep.layouts << "\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, LayoutSweep, ::testing::ValuesIn(kLanguageNames),
+                         [](const ::testing::TestParamInfo<std::string_view>& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace ct

@@ -229,11 +229,8 @@ TEST(LanguageSelection, StoresTheLastTickedKeyInCanonicalOrderAndStartsTheTransi
     EXPECT_EQ(a.on<PanelShadow>("Shadow").NameScene, "Main");
   }
   // The flags are declared with Hindi before Turkish.
-  testing::TestApp app;
-  const auto& order = app.registry.find("LanguageSelection")->fieldOrder;
-  ASSERT_GE(order.size(), 11u);
-  EXPECT_EQ(order[9], "Hindi");
-  EXPECT_EQ(order[10], "Turkish");
+  EXPECT_EQ(LanguageSelection::kFlagOrder[9], LanguageKey::Hindi);
+  EXPECT_EQ(LanguageSelection::kFlagOrder[10], LanguageKey::Turkish);
 }
 
 // ---- the carousel and the language screen ------------------------------------------------------
@@ -492,8 +489,8 @@ TEST(LocalizationContent, CheckFindsBrokenTexts) {
       {tableFile, cellOf(7, "Arabian", "ﺍﻟﻠﻐﺔ"), "Arabian holds Arabic presentation forms"},
       {tableFile, cellOf(4, "Greek", "\uFEFFΈξοδος"), "Greek holds a control or replacement character"},
       {tableFile, cellOf(32, "Swedish", "Japp"), "row 32 \"Yes\": repeats the key of row 10 with other texts"},
-      {tableFile, [](Json& t) { t["rows"].erase(33); }, "\"rows\" must hold 34 rows"},
-      {tableFile, [](Json& t) { t["columns"][0] = "Dansk"; }, "column 0 must be \"Danish\""},
+      {tableFile, [](Json& t) { t["rows"].erase(33); }, "content/ui_text_table.json: rows: expected a list of 34 rows"},
+      {tableFile, [](Json& t) { t["columns"][0] = "Dansk"; }, "content/ui_text_table.json: columns[0]: expected \"Danish\""},
       {catalog, [](Json& c) { c["Back"].erase("Hindi"); }, "\"Back\": no text in Hindi"},
       {catalog, [](Json& c) { c["Close"].erase("Irish"); }, "\"Close\": no text in Irish"},
       {catalog, [](Json& c) { c["Back"]["Danish"] = "Tilbage"; }, "Danish is never shown"},

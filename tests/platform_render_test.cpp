@@ -86,6 +86,35 @@ TEST(DeviceLanguage, LocaleNamesMapToTheLanguageEnumeration) {
   for (auto [name, value] : cases) EXPECT_EQ(languageFromLocale(name), value) << name;
 }
 
+// An address goes to xdg-open; without one it is reported, not passed for opened.
+TEST(UrlOpener, AnAddressNobodyCanOpenIsReportedAndNotTakenForOpened) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("careertests-url-test-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", dir.c_str(), 1);
+  SdlUrlOpener url;
+  const std::string address = "https://example.org/careertests";
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(url.open(address));
+  EXPECT_FALSE(url.open("javascript:alert(1)"));
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.substr(0, err.find('\n') + 1),
+            "careertests: cannot open " + address + ": xdg-open not found (install xdg-utils)\n");
+  // An opener that writes down what it was given.
+  std::ofstream(dir / "xdg-open") << "#!/bin/sh\nprintf '%s' \"$1\" > '" << (dir / "opened.part").string() << "' && /bin/mv '"
+                                  << (dir / "opened.part").string() << "' '" << (dir / "opened").string() << "'\n";
+  fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+  EXPECT_TRUE(url.open(address));
+  ::setenv("PATH", path.c_str(), 1);
+  for (int i = 0; i < 500 && !fs::exists(dir / "opened"); ++i) ::usleep(10000);
+  std::ifstream opened(dir / "opened");
+  std::string given;
+  std::getline(opened, given);
+  EXPECT_EQ(given, address);
+  fs::remove_all(dir);
+}
+
 TEST(TextLayout, WrappedArabicLinesAreTheDisplayFormsOfItsLogicalLines) {
   FribidiArabicShaper shaper;
   TextRenderer text;
@@ -183,6 +212,24 @@ TEST(FontCoverage, EveryInterfaceLanguageIsDrawnWithoutMissingGlyphs) {
   EXPECT_EQ(missing, "U+E000 '\uE000'");
 }
 
+// A camera on `screen` that clears to `background`.
+void addCamera(Screen& screen, const Color& background) {
+  auto cam = std::make_unique<Object>();
+  cam->id = "Camera";
+  cam->camera = Camera{};
+  cam->camera->background = background;
+  screen.addObject(std::move(cam));
+}
+
+// An object of `rect` with an image, white unless its caller colours it.
+Object* addImage(Screen& screen, const std::string& id, const Rect& rect) {
+  auto o = std::make_unique<Object>();
+  o->id = id;
+  o->rect = rect;
+  o->image = Image{};
+  return screen.addObject(std::move(o));
+}
+
 // A headless screen with a camera and a few labels in several scripts.
 struct TestScreen {
   Screen screen;
@@ -232,20 +279,9 @@ TEST(SdlFrontEnd, AnUnchangedFrameRasterisesNothing) {
 TEST(SdlFrontEnd, RoundedShapesKeepOneRadiusAndCaptionsKeepClearOfTheEnds) {
   SdlFrontEnd fe;
   Screen screen;
-  auto cam = std::make_unique<Object>();
-  cam->id = "Camera";
-  cam->camera = Camera{};
-  cam->camera->background = {0.0f, 0.0f, 0.0f, 1.0f};
-  screen.addObject(std::move(cam));
+  addCamera(screen, {0.0f, 0.0f, 0.0f, 1.0f});
   const Rect rects[] = {{100, 100, 800, 120}, {100, 400, 200, 600}, {500, 400, 300, 300}};
-  for (const Rect& r : rects) {
-    auto o = std::make_unique<Object>();
-    o->id = "Shape" + std::to_string(static_cast<int>(r.y + r.x));
-    o->rect = r;
-    o->image = Image{};
-    o->image->radius = 40.0f;
-    screen.addObject(std::move(o));
-  }
+  for (const Rect& r : rects) addImage(screen, "Shape" + std::to_string(static_cast<int>(r.y + r.x)), r)->image->radius = 40.0f;
   auto pill = std::make_unique<Object>();
   pill->id = "Pill";
   pill->rect = {100, 1200, 700, 140};
@@ -283,6 +319,27 @@ TEST(SdlFrontEnd, RoundedShapesKeepOneRadiusAndCaptionsKeepClearOfTheEnds) {
       inked = inked || text;
     }
   EXPECT_TRUE(inked);
+}
+
+// A shape's shadow fades out softly below it, with no hard edge.
+TEST(SdlFrontEnd, ShadowsFadeOutWithoutAnEdge) {
+  SdlFrontEnd fe;
+  Screen screen;
+  addCamera(screen, {1.0f, 1.0f, 1.0f, 1.0f});
+  Image& shape = *addImage(screen, "Shape", {100, 100, 400, 200})->image;
+  shape.radius = 40.0f;
+  shape.shadow = 6.0f;
+  fe.draw(screen, {});
+  // Down the middle of the shape, from its bottom edge: how dark the shadow is.
+  std::vector<int> dark;
+  for (int y = 300; y < 340; ++y) dark.push_back(255 - static_cast<int>(fe.pixel(300, y) >> 16));
+  EXPECT_GT(dark.front(), 10);
+  EXPECT_GT(dark[12], 0) << "the shadow reaches past its offset";
+  EXPECT_EQ(dark.back(), 0);
+  for (size_t i = 1; i < dark.size(); ++i) {
+    EXPECT_LE(dark[i], dark[i - 1]) << "at " << 300 + i;
+    EXPECT_LE(dark[i - 1] - dark[i], 5) << "an edge at " << 300 + i;
+  }
 }
 
 TEST(SdlFrontEnd, CaptureWritesAPngOrReportsFailure) {
@@ -369,6 +426,8 @@ TEST(SdlFrontEnd, AWindowOfReferenceSizeShowsWhatACaptureWrites) {
   std::filesystem::remove_all(dir);
 }
 
+// Relative picture paths are found in the data folder, SVG and PNG alike; a missing one draws
+// nothing and the rest of the frame is drawn.
 TEST(SdlFrontEnd, PicturesAreFoundInTheDataFolder) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("careertests-picture-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
@@ -377,10 +436,23 @@ TEST(SdlFrontEnd, PicturesAreFoundInTheDataFolder) {
   SdlFrontEndOptions options;
   options.dataDir = dir.string();
   SdlFrontEnd fe(options);
-  EXPECT_TRUE(fe.pictureExists("dot.svg"));
-  EXPECT_FALSE(fe.pictureExists("missing.png"));
+  auto screenOf = [](const Color& background, std::vector<std::pair<std::string, Rect>> pictures) {
+    auto screen = std::make_unique<Screen>();
+    addCamera(*screen, background);
+    for (auto& [file, rect] : pictures) addImage(*screen, file, rect)->image->picture = file;
+    return screen;
+  };
+  // A blue frame written as a PNG into the data folder, then drawn as a picture.
+  auto blue = screenOf({0.0f, 0.0f, 1.0f, 1.0f}, {});
+  fe.draw(*blue, {});
   ASSERT_TRUE(fe.capture((dir / "frame.png").string()));
-  EXPECT_TRUE(fe.pictureExists("frame.png"));
+  auto pictures = screenOf({0.0f, 0.0f, 0.0f, 1.0f},
+                           {{"dot.svg", {100, 100, 50, 50}}, {"missing.png", {300, 100, 50, 50}}, {"frame.png", {500, 100, 50, 50}}});
+  fe.draw(*pictures, {});
+  EXPECT_EQ(fe.pixel(125, 125), 0xFFFFFFu);
+  EXPECT_EQ(fe.pixel(325, 125), 0x000000u);
+  EXPECT_EQ(fe.pixel(525, 125), 0x0000FFu);
+  EXPECT_EQ(fe.pixel(525, 175), 0x000000u);
   std::filesystem::remove_all(dir);
 }
 

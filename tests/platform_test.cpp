@@ -145,9 +145,11 @@ class Probe : public Component {
   std::string Log;        // written to the log when the screen starts
   float UpdateWait = -1;  // a wait started in the first update; its routine starts a 0 s wait
   Object* Target = nullptr;
+  int RequestFrames = 0;  // asks for the next frame in each of its first updates
   static void bind(Binder<Probe>& b) {
     b.field("Name", &Probe::Name).field("Wait", &Probe::Wait).field("Quit", &Probe::Quit).field("Load", &Probe::Load);
     b.field("Log", &Probe::Log).field("UpdateWait", &Probe::UpdateWait).field("Target", &Probe::Target);
+    b.field("RequestFrames", &Probe::RequestFrames);
     b.op("Press", &Probe::Press).op("Leave", &Probe::Leave).op("RequestAd", &Probe::RequestAd).op("ShowAd", &Probe::ShowAd);
   }
   void awake() override { journal.push_back(Name + ".awake"); }
@@ -168,6 +170,7 @@ class Probe : public Component {
       });
     if (!Load.empty() && frame == 2) services().navigator->loadScreen(Load);
     if (Quit && frame == 2) services().navigator->quit();
+    if (frame <= RequestFrames) requestFrame();
   }
   void destroy() override { journal.push_back(Name + ".destroy"); }
   void Press() { journal.push_back(Name + ".Press"); }
@@ -187,7 +190,7 @@ struct CoreRig {
   TempData data;
   std::unique_ptr<Runtime> rt;
   CoreRig() {
-    registry.add<Probe>("Probe");
+    CT_ADD_CLASS(registry, Probe);
     journal.clear();
   }
   Runtime& runtime() {
@@ -209,6 +212,19 @@ struct CoreRig {
     return rc;
   }
 };
+
+// A second registration would silently replace the first: it stops the program, naming what.
+TEST(ClassRegistryDeathTest, WhatIsRegisteredTwiceStopsTheProgramWithTheRemedy) {
+  ClassRegistry registry;
+  CT_ADD_CLASS(registry, Probe);
+  EXPECT_DEATH(CT_ADD_CLASS(registry, Probe), "each class name is registered once.*\\(Probe\\)");
+  EXPECT_DEATH(registry.add<Probe>("Twice", [] { return std::make_unique<Probe>(); },
+                                   [](Binder<Probe>& b) { b.field("Name", &Probe::Name).field("Name", &Probe::Load); }),
+               "each field of a class is bound once.*\\(Twice.Name\\)");
+  EXPECT_DEATH(registry.add<Probe>("Twice", [] { return std::make_unique<Probe>(); },
+                                   [](Binder<Probe>& b) { b.op("Press", &Probe::Press).op("Press", &Probe::Leave); }),
+               "each operation of a class is bound once.*\\(Twice.Press\\)");
+}
 
 TEST(Lifecycle, HooksRunInOrderAndLoadsTakeEffectAtTheEndOfTheFrame) {
   CoreRig rig;
@@ -295,8 +311,8 @@ class FakeWindow : public FrontEnd {
     last_ = now;
   }
   bool capture(const std::string&) override { return true; }
-  bool pictureExists(const std::string&) const override { return true; }
-  float waitFrame() override { return 1.0f / 60.0f; }
+  float frameSeconds = 1.0f / 60.0f;  // what each waitFrame says the last frame took
+  float waitFrame() override { return frameSeconds; }
   bool drawChanged() const override { return changed_; }
   double waitForEvent(double seconds) override {
     sleeps.push_back(seconds);
@@ -389,6 +405,7 @@ TEST(WindowSleep, AFrameInWhichAnythingHappenedIsFollowedByAnotherWithoutSleep) 
       // A slow fade moves the picture without changing a pixel in every frame.
       {"a picture that moved", [](SleepRig& r, auto&) { r.rt->screen()->find("Pic")->image->color.a = 0.9999f; }, true},
       {"a setting written", [](SleepRig& r, auto&) { r.rt->services().settings->set("Language", "Korean"); }, true},
+      {"a frame requested", [](SleepRig& r, auto&) { r.rt->services().frames->requestFrame(); }, true},
       {"a setting written as it was", [](SleepRig& r, auto&) { r.rt->services().settings->set("Language", "English"); }, false},
       {"nothing", [](SleepRig&, auto&) {}, false},
   };
@@ -404,6 +421,35 @@ TEST(WindowSleep, AFrameInWhichAnythingHappenedIsFollowedByAnotherWithoutSleep) 
     rig.rt->frame(1.0f / 60.0f, {});  // the frame after it changes nothing
     EXPECT_GT(rig.rt->restSeconds(), 90.0) << c.what;
   }
+}
+
+TEST(WindowSleep, AComponentThatAsksForFramesKeepsTheWindowAwake) {
+  SleepRig rig(R"({"Name": "a", "Wait": 100, "RequestFrames": 10})");
+  rig.turns(10);  // nothing drawn changes after the first frame, but each one asked for the next
+  EXPECT_TRUE(rig.window.sleeps.empty());
+  EXPECT_EQ(rig.rt->restSeconds(), 0.0);
+  rig.turns(1);  // the tenth frame's request still holds for this one, which asks for none
+  EXPECT_TRUE(rig.window.sleeps.empty());
+  EXPECT_GT(rig.rt->restSeconds(), 90.0);
+  rig.turns(1);
+  EXPECT_EQ(rig.window.sleeps.size(), 1u);
+  // Asked for between frames (from a callback, say): the next frame comes at once.
+  rig.rt->requestFrame();
+  EXPECT_EQ(rig.rt->restSeconds(), 0.0);
+  rig.turns(1);
+  EXPECT_EQ(rig.window.sleeps.size(), 1u);
+}
+
+TEST(WindowSleep, TheFrameAfterAScreenLoadIsAnOrdinaryOne) {
+  SleepRig rig(R"({"Name": "a", "Load": "Next"})");
+  rig.data.writeScreen("Next", R"({"objects": {"B": {"components": {"Probe": {"Name": "b"}}}}})");
+  rig.turns(2);  // the second frame loads Next
+  ASSERT_EQ(rig.rt->screen()->name, "Next");
+  rig.window.frameSeconds = 0.05f;  // the load took long
+  rig.turns(1);
+  EXPECT_EQ(*rig.rt->services().deltaTime, 1.0f / 60.0f);
+  rig.turns(1);  // later slow frames count as they were
+  EXPECT_EQ(*rig.rt->services().deltaTime, 0.05f);
 }
 
 TEST(WindowSleep, ALoadingAdEndsTheSleepWhenItHasLoaded) {
@@ -656,6 +702,19 @@ TEST(DataFolder, ProblemLinesNameTheFolder) {
       {"", "screens/app.json: x", "screens/app.json: x"},
   };
   for (const Case& c : cases) EXPECT_EQ(inDataFolder(c.dir, c.problem), c.shown) << c.problem;
+}
+
+// The depth is counted over the raw text before it is parsed: brackets in a string are text,
+// after an escaped quote too, and an escaped backslash does not keep its string open.
+TEST(Json, TheDepthCapCountsOnlyBracketsOutsideStrings) {
+  const std::string open(kMaxJsonDepth + 10, '['), closed(kMaxJsonDepth + 10, ']');
+  EXPECT_EQ(parseJsonText(R"({"a": "\")" + open + R"("})", "x.json")["a"], "\"" + open);
+  try {
+    parseJsonText(R"(["\\", )" + open + closed + "]", "x.json");
+    FAIL() << "an escaped backslash kept the string open";
+  } catch (const JsonFileError& e) {
+    EXPECT_NE(std::string(e.what()).find("nested deeper than 64 levels"), std::string::npos) << e.what();
+  }
 }
 
 TEST(Json, ParseErrorsGiveLineAndColumn) {

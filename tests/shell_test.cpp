@@ -2,10 +2,12 @@
 // lifecycle, the privacy link, button colours, the camera drag and the configuration checks.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "catalogue/catalogue_content.h"
 #include "localization/text_rules.h"
 #include "localization/ui_text_table.h"
@@ -133,6 +135,38 @@ TEST(Fade, FadeInOutUncoversTheScreenOnceAndHidesItsImage) {
   EXPECT_EQ(img.color, (Color{0, 0, 0, 0}));
   a.frames(100);  // nothing starts it again
   EXPECT_FALSE(img.enabled);
+}
+
+// A window that never sees a draw move: only what the components say keeps it awake.
+class BlindWindow : public FrontEnd {
+ public:
+  void pollEvents(std::vector<InputEvent>&) override {}
+  void draw(Screen&, const std::vector<const Object*>&) override {}
+  bool capture(const std::string&) override { return true; }
+  float waitFrame() override { return k60; }
+  bool drawChanged() const override { return false; }
+};
+
+TEST(Fade, ARunningFadeAsksForEachNextFrame) {
+  testing::TempData data;
+  data.writeScreen("Main", R"({"objects": {"FadeIn": )" + overlay(R"("FadeInOut": {})", "[0.5, 0.5, 0.5, 1]") + "}}");
+  ClassRegistry registry;
+  registerAllTypes(registry);
+  MemorySettingsStore settings;
+  BlindWindow window;
+  RuntimeOptions o;
+  o.dataDir = data.dir();
+  o.settings = &settings;
+  o.frontEnd = &window;
+  o.echoLog = false;
+  Runtime rt(registry, o);
+  ASSERT_TRUE(rt.start("Main"));
+  for (int i = 0; i < 182; ++i) {  // the last of these ends the fade
+    rt.frame(k60);
+    ASSERT_EQ(rt.restSeconds(), 0.0) << "frame " << i + 1;
+  }
+  rt.frame(k60);
+  EXPECT_EQ(rt.restSeconds(), std::numeric_limits<double>::infinity());
 }
 
 TEST(Fade, OwnersShowTheirImageFromTheStart) {
@@ -313,8 +347,9 @@ TEST(Splash, DeveloperSplashLeavesTheStoreAloneAndGoesToItsMenu) {
 // ---- end-of-test advertisement -------------------------------------------------------------------
 
 struct AdsApp : ShellApp {
-  explicit AdsApp(bool fails = false)
-      : ShellApp(R"({"Test": {"rect": [0, 0, 0, 0], "components": {"MobAdsSimple": {}}}})", config(fails)) {}
+  // `more` adds objects to the screen ("\"Id\": {...}, ").
+  explicit AdsApp(bool fails = false, const std::string& more = "")
+      : ShellApp("{" + more + R"("Test": {"rect": [0, 0, 0, 0], "components": {"MobAdsSimple": {}}}})", config(fails)) {}
   static AppConfig config(bool fails) {
     AppConfig c;
     c.adUnitId = "unit-7";
@@ -481,6 +516,92 @@ TEST(MobAdsSimple, TheShownAdIsAnOpaquePageInTheReadersLanguageClosedOnlyByItsBu
   for (const Object* o : a.service().overlay())
     second = second || (o->label && o->label->text == OtherApps::shared(CT_SOURCE_DIR)->titles[0][1]);
   EXPECT_TRUE(second);
+}
+
+// The install button and the app's icon open the app's store page; the ad stays on screen.
+TEST(HouseAd, InstallAndTheIconOpenTheAppsStorePage) {
+  AdsApp a;
+  a.app->settings.set("Language", "Russian");
+  a.service().finishLoads(true);
+  a.ads().VoidQ();
+  const Object* install = nullptr;
+  for (const Object* o : a.service().overlay()) install = o->id == "AdInstall" ? o : install;
+  ASSERT_TRUE(install && install->label);
+  EXPECT_EQ(install->label->text, "Установить");
+  auto press = [&](float x, float y, float upX, float upY) {
+    a.rt().frame(k60, {{InputEvent::Type::PointerDown, x, y}});
+    a.rt().frame(k60, {{InputEvent::Type::PointerUp, upX, upY}});
+  };
+  const Rect b = HouseAdService::kInstallButton, icon = HouseAdService::kIcon;
+  press(b.x + b.w / 2, b.y + b.h / 2, b.x + b.w / 2, b.y + b.h / 2);
+  press(icon.x + 20, icon.y + 20, icon.x + 20, icon.y + 20);
+  press(b.x + 20, b.y + 20, b.x - 60, b.y - 60);  // slid off before the release: nothing
+  const std::string store = OtherApps::shared(CT_SOURCE_DIR)->stores[0];
+  EXPECT_EQ(a.rt().recordedUrls().opened, (std::vector<std::string>{store, store}));
+  EXPECT_TRUE(a.service().showing());
+  EXPECT_EQ(a.adLines(), 1);
+}
+
+// Back closes the ad and goes no further; the button closes it only when both the press and the
+// release fall inside its target.
+TEST(MobAdsSimple, TheShownAdClosesOnBackOrOnAPressAndAReleaseInsideItsButton) {
+  const Rect close = HouseAdService::kCloseButton;
+  const float inX = close.x + close.w / 2, inY = close.y + close.h / 2, outX = close.x - 20.0f;
+  using T = InputEvent::Type;
+  struct Case {
+    const char* what;
+    std::vector<std::vector<InputEvent>> frames;
+    bool closes;
+  } cases[] = {
+      {"Back", {{{T::Back}}}, true},
+      {"press and release inside", {{{T::PointerDown, inX, inY}}, {{T::PointerUp, inX, inY}}}, true},
+      {"both in one frame", {{{T::PointerDown, inX, inY}, {T::PointerUp, inX, inY}}}, true},
+      {"press inside, release outside", {{{T::PointerDown, inX, inY}}, {{T::PointerUp, outX, inY}}}, false},
+      {"press outside, release inside", {{{T::PointerDown, outX, inY}}, {{T::PointerUp, inX, inY}}}, false},
+      {"a press inside alone", {{{T::PointerDown, inX, inY}}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AdsApp a(false, R"("Back": )" + overlay(R"("BackScene": {"NameScene": "Next", "fadeSpeed": 1000})") + ", ");
+    a.service().finishLoads(true);
+    a.ads().VoidQ();
+    ASSERT_TRUE(a.service().showing());
+    for (const auto& events : c.frames) a.rt().frame(k60, events);
+    EXPECT_EQ(a.service().showing(), !c.closes);
+    // The Back key that closed the ad does not also leave the screen.
+    a.frames(10);
+    EXPECT_EQ(a.screen(), "Main");
+    EXPECT_FALSE(a.on<BackScene>("Back").s1);
+  }
+}
+
+// One ad on screen at a time: showing another loaded one meanwhile does nothing, and it can be
+// shown once the first has closed.
+TEST(HouseAdService, ASecondAdIsNotShownWhileOneShows) {
+  HouseAdService ads(0.0, false);
+  ads.setContentSource([](int shown) { return HouseAdContent{"Ad", "app " + std::to_string(shown), "", "", "", ""}; });
+  const auto first = ads.create("unit"), second = ads.create("unit");
+  int openings = 0;
+  for (auto ad : {first, second}) {
+    ads.load(ad, {});
+    ads.subscribe(ad, InterstitialAdService::Event::Opening, [&] { ++openings; });
+  }
+  ads.finishLoads(true);
+  auto title = [&] {
+    for (const Object* o : ads.overlay())
+      if (o->id == "AdTitle") return o->label->text;
+    return std::string("(none)");
+  };
+  ads.show(first);
+  ads.show(second);
+  EXPECT_EQ(openings, 1);
+  EXPECT_TRUE(ads.isLoaded(second));
+  EXPECT_EQ(title(), "app 0");
+  ads.close();
+  EXPECT_FALSE(ads.showing());
+  ads.show(second);
+  EXPECT_EQ(openings, 2);
+  EXPECT_EQ(title(), "app 1");
 }
 
 // ---- privacy-policy link ---------------------------------------------------------------------

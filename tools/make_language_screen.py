@@ -83,7 +83,7 @@ def screen():
         "comment": "The language choice, written by tools/make_language_screen.py (edit the script, not this file). "
                    "The carousel starts on the device language; a confirm button stores its language and fades to the menu.",
         "objects": {
-            "Camera": {"camera": {"background": [0.23, 0.47, 0.85, 1]}},
+            "Camera": {"camera": {"background": [0.18, 0.4, 0.78, 1]}},
             "Canvas": {
                 "rect": [0, 0, 1080, 1920],
                 "children": dict([

@@ -3,19 +3,27 @@
 # a whole; then, with the source and build trees out of sight where the system allows it (a
 # private mount namespace), the installed binary validates the installed data, runs a scenario
 # that draws, and names the installed folder when a file of it is broken. A copy unpacked into
-# one folder (binary and data side by side) runs too.
+# one folder (binary and data side by side) runs too. Uninstalled, it leaves what was there before
+# and nothing else.
 set -euo pipefail
 build=$1 source=$2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
+# The sanitizer runs' suppressions, where the installed copy can read them with the trees hidden.
+if [[ "${LSAN_OPTIONS:-}" =~ suppressions=([^:]*) ]]; then
+  cp "${BASH_REMATCH[1]}" "$tmp/lsan.supp"
+  export LSAN_OPTIONS=${LSAN_OPTIONS/"${BASH_REMATCH[1]}"/$tmp/lsan.supp}
+fi
 
-cmake --install "$build" --prefix "$tmp/first" >/dev/null
+# The component by name, so that the build tree's own install_manifest.txt (the uninstall
+# target's) stays the user's.
+install_to() { cmake --install "$build" --component Unspecified --prefix "$1" >/dev/null; }
+install_to "$tmp/first"
 mv "$tmp/first" "$tmp/moved"
 prefix=$tmp/moved data=$tmp/moved/share/careertests
-for f in bin/careertests share/careertests/screens/app.json share/careertests/content/ui_text_table.json \
-         share/careertests/assets/logo.svg share/applications/careertests.desktop \
-         share/icons/hicolor/scalable/apps/careertests.svg; do
+source "$(dirname "$0")/installed_files.sh"
+for f in $(installed_files "$source"); do
   [ -s "$prefix/$f" ] || fail "not installed: $f"
 done
 desktop-file-validate "$prefix/share/applications/careertests.desktop" || fail "invalid desktop entry"
@@ -50,4 +58,14 @@ out=$(alone "$tmp/unpacked/careertests" --check) || fail "--check of the unpacke
 echo '{"firstScreen": 1}' >"$data/screens/app.json"
 if err=$(installed --check 2>&1); then fail "a broken installed file passed: $err"; fi
 grep -qF "$data/screens/app.json: firstScreen: expected a string" <<<"$err" || fail "error does not name the folder: $err"
+# Installed twice over a prefix that already holds a folder and a file, then uninstalled.
+again=$tmp/again
+mkdir -p "$again/share/applications"
+echo keep >"$again/share/keep.txt"
+install_to "$again"
+install_to "$again"
+cmake -DMANIFEST="$build/install_manifest_Unspecified.txt" -DCREATED="$build/install_created_folders_Unspecified.txt" \
+      -P "$source/cmake/Uninstall.cmake" >/dev/null
+left=$(cd "$again" && find . | sort | tr '\n' ' ')
+[ "$left" = ". ./share ./share/applications ./share/keep.txt " ] || fail "the uninstall left: $left"
 echo "installed copy OK"

@@ -47,6 +47,8 @@ TestApp::TestApp(const std::string& dataDir, AppConfig config) {
   opt.settings = &settings;
   opt.shaper = &shaper;
   useStoredLanguageForHanText(opt);
+  heights = std::make_unique<LabelHeights>(opt.hanFace);
+  opt.textHeights = heights.get();
   opt.echoLog = false;
   opt.drawEveryFrame = false;
   opt.houseAdContent = houseAdContent;

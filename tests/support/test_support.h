@@ -7,6 +7,7 @@
 
 #include "text/fribidi_shaper.h"
 #include "runtime/runtime.h"
+#include "sdl/label_heights.h"
 #include "data/settings_store.h"
 
 namespace ct::testing {
@@ -38,6 +39,7 @@ struct TestApp {
   ClassRegistry registry;
   MemorySettingsStore settings;
   FribidiArabicShaper shaper;  // the app's own, so Arabic labels hold what the app shows
+  std::unique_ptr<LabelHeights> heights;  // the app's own, so lists are laid out as it lays them out
   std::unique_ptr<Runtime> rt;
 };
 

@@ -13,7 +13,7 @@
 namespace ct {
 
 class Screen;
-class TextRenderer;
+class TextLayouter;
 
 // Share of a caption box's height kept clear above and below the text.
 constexpr float kCaptionMarginShare = 0.1f;
@@ -26,7 +26,7 @@ Rect textBox(const Object& o, const Rect& drawn);
 class FitGroups {
  public:
   // Finds the sizes for the labels shown now (nothing to do on a screen without groups).
-  void measure(const Screen& screen, TextRenderer& text);
+  void measure(const Screen& screen, TextLayouter& text);
   // The label as it is drawn: a grouped label best fits no larger than its group's size.
   const TextLabel& apply(const TextLabel& label, TextLabel& scratch) const;
 

@@ -1,10 +1,10 @@
-#include "sdl/label_layout.h"
+#include "text/label_layout.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "core/screen.h"
-#include "sdl/text_renderer.h"
+#include "text/text_layout.h"
 
 namespace ct {
 
@@ -15,7 +15,7 @@ Rect textBox(const Object& o, const Rect& drawn) {
   return {drawn.x + end, drawn.y + margin, std::max(0.0f, drawn.w - 2.0f * end), std::max(0.0f, drawn.h - 2.0f * margin)};
 }
 
-void FitGroups::measure(const Screen& screen, TextRenderer& text) {
+void FitGroups::measure(const Screen& screen, TextLayouter& text) {
   sizes_.clear();
   const Object* cam = screen.mainCamera();
   for (const auto& owned : screen.objects()) {

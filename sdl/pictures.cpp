@@ -1,0 +1,166 @@
+#include "sdl/pictures.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "core/picture_file.h"
+#include "sdl/sdl_services.h"
+
+namespace ct {
+namespace {
+
+bool endsWith(const std::string& s, const char* suffix) {
+  const size_t n = std::char_traits<char>::length(suffix);
+  if (s.size() < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+PictureCache::PictureCache(SDL_Renderer* renderer, std::string dataDir, size_t budgetBytes)
+    : renderer_(renderer), dataDir_(std::move(dataDir)), budget_(budgetBytes) {}
+
+PictureCache::~PictureCache() {
+  for (auto& [k, p] : pictures_)
+    if (p.texture) SDL_DestroyTexture(p.texture);
+}
+
+std::string PictureCache::resolve(const std::string& path) const {
+  if (path.empty() || path[0] == '/' || dataDir_.empty()) return path;
+  return dataDir_ + "/" + path;
+}
+
+const PictureCache::Picture* PictureCache::picture(const std::string& path, int w, int h) {
+  const bool svg = endsWith(path, ".svg");
+  // Asked for every picture of every frame: the key is built in a buffer that keeps its
+  // capacity, so a picture already loaded costs a lookup and no allocation.
+  key_.assign(path);
+  if (svg && w > 0 && h > 0) {
+    key_ += '|';
+    key_ += std::to_string(w);
+    key_ += 'x';
+    key_ += std::to_string(h);
+  }
+  bool fresh = false;
+  Picture& p = entry(fresh);
+  if (!fresh) return p.failed ? nullptr : &p;
+  const std::string file = resolve(path);
+  // Only a picture of the data folder, decoded as --check decodes it.
+  std::string why = dataDir_.empty() ? "" : pictureFileProblem(dataDir_, path);
+  SDL_Surface* s = why.empty() ? loadPicture(file, svg ? w : 0, svg ? h : 0, why) : nullptr;
+  if (!s) {
+    // Drawing goes on without it.
+    std::fprintf(stderr, "picture %s: cannot load: %s\n", file.c_str(), why.c_str());
+    p.failed = true;
+    return nullptr;
+  }
+  const int tw = s->w, th = s->h;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  p.failed = true;
+  return keep(p, texture, tw, th);
+}
+
+uint32_t PictureCache::number(const std::string& path) {
+  auto [it, fresh] = numbers_.try_emplace(path, static_cast<uint32_t>(paths_.size() + 1));
+  if (fresh) paths_.push_back(path);
+  return it->second;
+}
+
+const PictureCache::Picture* PictureCache::roundedShape(int w, int h, int radius, int feather) {
+  key_.assign("\x1fshape ");
+  key_ += std::to_string(w) + 'x' + std::to_string(h) + ' ' + std::to_string(radius) + ' ' + std::to_string(feather);
+  const float f = static_cast<float>(std::max(1, feather));
+  return mask(w, h, 0, radius, [f](float d) { return std::clamp(0.5f - d / f, 0.0f, 1.0f); });
+}
+
+const PictureCache::Picture* PictureCache::shadowShape(int w, int h, int pad, int radius, float sigma) {
+  key_.assign("\x1fshadow ");
+  key_ += std::to_string(w) + 'x' + std::to_string(h) + ' ' + std::to_string(pad) + ' ' + std::to_string(radius) + ' ' +
+          std::to_string(sigma);
+  // A rect blurred with a Gaussian: half covered on its outline, fading over about 3 sigma.
+  const float k = 1.0f / (std::max(sigma, 0.5f) * std::sqrt(2.0f));
+  return mask(w, h, pad, radius, [k](float d) { return 0.5f * std::erfc(d * k); });
+}
+
+template <class Cover>
+const PictureCache::Picture* PictureCache::mask(int w, int h, int pad, int radius, Cover cover) {
+  bool fresh = false;
+  Picture& p = entry(fresh);
+  if (!fresh) return p.failed ? nullptr : &p;
+  p.failed = true;
+  // A huge rectangle is drawn stretched from a shape of at most kMaxPictureSide a side, so it
+  // never asks for gigabytes: made at scale k, each distance measured back in full pixels.
+  float k = 1.0f;
+  if (const int side = std::max(w, h); side > kMaxPictureSide) {
+    k = static_cast<float>(kMaxPictureSide) / static_cast<float>(side);
+    auto scaled = [k](int v) { return std::max(1, static_cast<int>(std::lround(v * k))); };
+    w = scaled(w), h = scaled(h);
+    pad = static_cast<int>(std::lround(pad * k)), radius = static_cast<int>(std::lround(radius * k));
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  const float hx = w / 2.0f - pad, hy = h / 2.0f - pad, r = static_cast<float>(radius);
+  SDL_LockSurface(s);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+    for (int x = 0; x < w; ++x) {
+      // Signed distance from the pixel's centre to the outline (negative inside).
+      const float qx = std::fabs(x + 0.5f - w / 2.0f) - (hx - r), qy = std::fabs(y + 0.5f - h / 2.0f) - (hy - r);
+      const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+      const float d = outside + std::min(std::max(qx, qy), 0.0f) - r;
+      row[x] = (static_cast<uint32_t>(std::lround(cover(d / k) * 255.0f)) << 24) | 0x00FFFFFFu;
+    }
+  }
+  SDL_UnlockSurface(s);
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  return keep(p, texture, w, h);
+}
+
+PictureCache::Picture& PictureCache::entry(bool& fresh) {
+  auto [it, made] = pictures_.try_emplace(key_);
+  fresh = made;
+  it->second.drawn = frame_;
+  return it->second;
+}
+
+// A texture made for `p` (null: it failed, and stays failed).
+const PictureCache::Picture* PictureCache::keep(Picture& p, SDL_Texture* texture, int w, int h) {
+  if (!texture) return nullptr;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  p.texture = texture;
+  p.failed = false;
+  p.id = nextId_++;
+  p.bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  bytes_ += p.bytes;
+  return &p;
+}
+
+void PictureCache::endFrame() {
+  const uint64_t ended = frame_++;
+  if (bytes_ <= budget_) return;
+  std::vector<std::pair<uint64_t, std::string>> old;
+  for (const auto& [key, p] : pictures_)
+    if (p.texture && p.drawn < ended) old.emplace_back(p.drawn, key);
+  std::sort(old.begin(), old.end());
+  for (const auto& [drawn, key] : old) {
+    if (bytes_ <= budget_) break;
+    auto it = pictures_.find(key);
+    SDL_DestroyTexture(it->second.texture);
+    bytes_ -= it->second.bytes;
+    pictures_.erase(it);
+  }
+}
+
+size_t PictureCache::textures() const {
+  return static_cast<size_t>(std::count_if(pictures_.begin(), pictures_.end(), [](const auto& e) { return e.second.texture; }));
+}
+
+}  // namespace ct

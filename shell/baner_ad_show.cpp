@@ -1,1 +1,0 @@
-#include "shell/baner_ad_show.h"

@@ -1,0 +1,230 @@
+// The window itself: its icon, and its clock (input that ends a sleep is handled at once).
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <thread>
+
+#include "app/app.h"
+#include "core/screen.h"
+#include "sdl/frame_pacing.h"
+#include "sdl/letterbox.h"
+#include "sdl/pictures.h"
+#include "sdl/sdl_front_end.h"
+#include "sdl/sdl_window.h"
+#include "support/test_support.h"
+
+namespace ct {
+namespace {
+
+uint32_t rgbAt(SDL_Surface* s, int x, int y) {
+  Uint8 r = 0, g = 0, b = 0;
+  SDL_LockSurface(s);
+  const auto* p = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch + x * s->format->BytesPerPixel;
+  Uint32 v = 0;
+  std::memcpy(&v, p, s->format->BytesPerPixel);
+  SDL_GetRGB(v, s->format, &r, &g, &b);
+  SDL_UnlockSurface(s);
+  return (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
+}
+
+TEST(SdlWindow, ShowsTheLogoAsItsIcon) {
+  SDL_Surface* icon = loadWindowIcon(CT_SOURCE_DIR);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_GE(icon->w, 32);
+  EXPECT_EQ(icon->w, icon->h);
+  // The logo: a blue disc in a white ring.
+  EXPECT_EQ(rgbAt(icon, icon->w / 2, icon->h / 5), 0x3A78D9u);
+  EXPECT_EQ(rgbAt(icon, icon->w / 2, icon->h / 16), 0xFFFFFFu);
+  SDL_FreeSurface(icon);
+
+  SdlFrontEndOptions o;
+  o.headless = false;
+  o.dataDir = CT_SOURCE_DIR;
+  EXPECT_TRUE(SdlWindow(o).hasIcon());
+  const std::filesystem::path empty = std::filesystem::temp_directory_path() / ("careertests-no-icon-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(empty);
+  o.dataDir = empty.string();
+  EXPECT_FALSE(SdlWindow(o).hasIcon());  // no icon, and the window opens all the same
+  std::filesystem::remove_all(empty);
+}
+
+// A window's pictures are rasterised at the size they have in it, again after a resize: stripes
+// one window pixel wide stay pure black and white (made at reference size and scaled down they
+// would be grey).
+TEST(SdlWindow, PicturesAreMadeAtTheSizeTheWindowShowsThem) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("careertests-stripes-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='450' height='10' viewBox='0 0 450 10' "
+                    "shape-rendering='crispEdges'><rect width='450' height='10' fill='#000'/>";
+  for (int x = 0; x < 450; x += 2) svg += "<rect x='" + std::to_string(x) + "' width='1' height='10' fill='#fff'/>";
+  std::ofstream(dir / "stripes.svg") << svg << "</svg>";
+  SdlFrontEndOptions o;
+  o.headless = false;
+  o.dataDir = dir.string();
+  o.windowWidth = 450;
+  o.windowHeight = 800;
+  SdlFrontEnd fe(o);
+  Screen screen;
+  auto stripes = std::make_unique<Object>();
+  stripes->id = "Stripes";
+  stripes->rect = {0, 0, 1080, 480};
+  stripes->image = Image{};
+  stripes->image->picture = "stripes.svg";
+  screen.addObject(std::move(stripes));
+  auto pureStripes = [&](int width, int height, int stripe) {
+    fe.draw(screen, {});
+    const std::string png = (dir / "window.png").string();
+    if (!fe.captureWindow(png)) return std::string("no capture");
+    SDL_Surface* shown = IMG_Load(png.c_str());
+    if (!shown) return std::string("no picture");
+    std::string wrong;
+    if (shown->w != width || shown->h != height) wrong = "window of " + std::to_string(shown->w);
+    for (int x = 0; x < width && wrong.empty(); ++x) {
+      const uint32_t expected = (x / stripe) % 2 == 0 ? 0xFFFFFFu : 0x000000u;
+      if (rgbAt(shown, x, height / 16) != expected) wrong = "pixel " + std::to_string(x);
+    }
+    SDL_FreeSurface(shown);
+    return wrong;
+  };
+  EXPECT_EQ(pureStripes(450, 800, 1), "");
+  SDL_Window* w = nullptr;  // the front end's window: the last one opened
+  for (Uint32 id = 1; id < 1000; ++id)
+    if (SDL_Window* found = SDL_GetWindowFromID(id)) w = found;
+  ASSERT_NE(w, nullptr);
+  SDL_SetWindowSize(w, 900, 1600);
+  std::vector<InputEvent> events;
+  fe.pollEvents(events);
+  EXPECT_EQ(pureStripes(900, 1600, 2), "");
+  std::filesystem::remove_all(dir);
+}
+
+// The pictures and shapes kept stay within their budget, the least recently drawn going first
+// and none that the last frame drew.
+TEST(PictureCache, KeepsToItsBudgetDroppingTheLeastRecentlyDrawn) {
+  SdlFrontEndOptions o;  // headless: SDL's software renderer
+  SdlWindow target(o);
+  constexpr size_t kShape = 100 * 100 * 4;
+  PictureCache cache(target.renderer(), "", 2 * kShape);
+  auto shape = [&](int radius) { return cache.roundedShape(100, 100, radius, 1)->id; };
+  const uint64_t a = shape(10);
+  cache.endFrame();
+  const uint64_t b = shape(20);
+  cache.endFrame();
+  const uint64_t c = shape(30);
+  cache.endFrame();  // three over a budget of two: the first goes
+  EXPECT_EQ(cache.bytes(), 2 * kShape);
+  EXPECT_EQ(shape(20), b);
+  EXPECT_EQ(shape(30), c);
+  const uint64_t again = shape(10);
+  EXPECT_NE(again, a);  // made again
+  cache.endFrame();  // all three drawn in the frame that ended: none goes, over budget or not
+  EXPECT_EQ(cache.textures(), 3u);
+  EXPECT_EQ(shape(30), c);
+  EXPECT_EQ(shape(20), b);
+  cache.endFrame();  // the one the frame did not draw goes
+  EXPECT_EQ(cache.bytes(), 2 * kShape);
+  EXPECT_EQ(shape(30), c);
+  EXPECT_EQ(shape(20), b);
+  EXPECT_NE(shape(10), again);
+}
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+void pushClick(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+}
+
+SdlFrontEndOptions window() {
+  SdlFrontEndOptions o;
+  o.headless = false;
+  return o;
+}
+
+TEST(FramePacer, AnEventThatEndsASleepIsHandledAtOnceAndASleepThatRanOutKeepsTheFrame) {
+  SdlWindow target(window());  // SDL's events started
+  FramePacer pacer;
+  pacer.waitFrame();
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the window's own events of its opening
+  std::thread later([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    pushClick(SDL_MOUSEBUTTONDOWN, 10, 10);
+  });
+  const double slept = pacer.waitForEvent(5.0, target.blockingWait());
+  later.join();
+  EXPECT_GT(slept, 0.03);
+  EXPECT_LT(slept, 1.0);
+  auto t0 = Clock::now();
+  const float dt = pacer.waitFrame();
+  EXPECT_LT(secondsSince(t0), 0.006);  // not a frame's sleep before the event is polled
+  EXPECT_NEAR(dt, kFrameSeconds, 0.003);  // an ordinary frame all the same
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  // Slept to the end (a wait is due): the frame's own time follows, so the wait resumes on time.
+  EXPECT_NEAR(pacer.waitForEvent(0.05, target.blockingWait()), 0.05, 0.02);
+  t0 = Clock::now();
+  pacer.waitFrame();
+  EXPECT_GT(secondsSince(t0), 0.010);
+}
+
+TEST(FramePacer, FramesComeSixtyASecond) {
+  SdlWindow target(window());
+  FramePacer pacer;
+  pacer.waitFrame();
+  constexpr int kFrames = 60;
+  const auto t0 = Clock::now();
+  for (int i = 0; i < kFrames; ++i) pacer.waitFrame();
+  // Sleeps of whole milliseconds would take 0.96 s (62 frames a second).
+  EXPECT_NEAR(secondsSince(t0), kFrames * kFrameSeconds, 0.012);
+}
+
+// A click that comes while the window sleeps changes the frame that follows it, drawn and shown
+// without a frame's delay.
+TEST(FramePacer, AClickWhileTheWindowSleepsShowsInTheNextFrame) {
+  testing::TempData data;
+  data.writeScreen("Main", R"({"objects": {"Camera": {"camera": {}},
+    "Button": {"rect": [0, 0, 1080, 960], "image": {}, "label": {"text": "Go", "color": [0, 0, 0, 1]},
+      "components": {"UIButtonInfo": {}, "ButtonColor": {"ButtonUI": "Button",
+        "TextColorNew": [1, 0, 0, 1], "TextColorOld": [0, 0, 0, 1]}}}}})");
+  ClassRegistry registry;
+  registerAllTypes(registry);
+  MemorySettingsStore settings;
+  SdlFrontEndOptions o = window();
+  o.dataDir = data.dir();
+  SdlFrontEnd fe(o);
+  RuntimeOptions ro;
+  ro.dataDir = data.dir();
+  ro.settings = &settings;
+  ro.frontEnd = &fe;
+  ro.echoLog = false;
+  Runtime rt(registry, ro);
+  ASSERT_TRUE(rt.start("Main"));
+  for (int i = 0; i < 10 && rt.restSeconds() != std::numeric_limits<double>::infinity(); ++i) rt.windowTurn(fe);
+  ASSERT_EQ(rt.restSeconds(), std::numeric_limits<double>::infinity());  // asleep until input comes
+  const TextLabel& label = *rt.screen()->find("Button")->label;
+  ASSERT_EQ(label.color, (Color{0, 0, 0, 1}));
+  const uint64_t shown = fe.framesRendered();
+  pushClick(SDL_MOUSEBUTTONDOWN, o.windowWidth / 2, o.windowHeight / 4);
+  const auto t0 = Clock::now();
+  rt.windowTurn(fe);
+  const double took = secondsSince(t0);
+  EXPECT_EQ(label.color, (Color{1, 0, 0, 1}));
+  EXPECT_EQ(fe.framesRendered(), shown + 1);
+  EXPECT_LT(took, 0.75 * kFrameSeconds) << "the frame waited before it polled the click";
+}
+
+}  // namespace
+}  // namespace ct
