@@ -1,6 +1,5 @@
 #include "app/app.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include "app/data_location.h"
 #include "catalogue/house_ad_content.h"
 #include "catalogue/register_types.h"
+#include "core/private_files.h"
 #include "engine/register_types.h"
 #include "localization/han_face.h"
 #include "localization/register_types.h"
@@ -85,8 +85,9 @@ AppConfig loadAppConfig(const std::string& dataDir, std::vector<std::string>& pr
       else if (key == "adLoadFails") c.adLoadFails = v.boolean();
       else if (key == "privacyPolicyUrl") c.privacyPolicyUrl = v.string();
       else if (key == "screenshotFolder") c.screenshotFolder = v.string();
-      else if (key == "windowWidth") c.windowWidth = v.integer();
-      else if (key == "windowHeight") c.windowHeight = v.integer();
+      // A window of no pixels cannot open; SDL's largest texture bounds it above.
+      else if (key == "windowWidth") c.windowWidth = v.integer(1, 16384);
+      else if (key == "windowHeight") c.windowHeight = v.integer(1, 16384);
       else if (key != "comment") app.fail("unknown key '" + key + "'");
     } catch (const JsonFileError& e) {
       problems.push_back(e.what());
@@ -100,6 +101,8 @@ std::vector<std::string> checkConfiguration(const ClassRegistry& registry, const
   RuntimeOptions opt;
   opt.dataDir = dataDir;
   opt.config = loadAppConfig(dataDir, problems);
+  // The screens are checked against the app's settings: without sound ones, only their lines.
+  if (!problems.empty()) return problems;
   MemorySettingsStore settings;
   opt.settings = &settings;
   opt.echoLog = false;
@@ -201,21 +204,27 @@ int run(const CommandLine& cmd, const ClassRegistry& registry, const std::string
     }
   }
 
-  // Scenario runs start from an empty store in a temporary file unless one is named.
-  std::string settingsPath = cmd.settings, tempSettings;
+  // Scenario runs start from an empty store in a folder of their own (never a guessable name
+  // that a link could wait at) unless one is named; it goes when the run ends.
+  std::string settingsPath = cmd.settings;
+  std::unique_ptr<PrivateFolder> scratch;
   if (settingsPath.empty() && cmd.headless) {
-    std::error_code ec;
-    const fs::path tmp = fs::temp_directory_path(ec);
-    if (ec) {
-      std::cerr << "careertests: no temporary folder for the run's settings (TMPDIR: " << ec.message()
+    scratch = std::make_unique<PrivateFolder>("careertests-");
+    if (scratch->path().empty()) {
+      std::cerr << "careertests: no temporary folder for the run's settings (TMPDIR: " << scratch->error()
                 << "); name a settings file with --settings\n";
       return 2;
     }
-    tempSettings = (tmp / ("careertests-" + std::to_string(::getpid()) + ".json")).string();
-    settingsPath = tempSettings;
+    settingsPath = scratch->path() + "/settings.json";
   }
   if (settingsPath.empty()) settingsPath = FileSettingsStore::defaultPath();
-  auto settings = std::make_unique<FileSettingsStore>(settingsPath);
+  std::unique_ptr<FileSettingsStore> settings;
+  try {
+    settings = std::make_unique<FileSettingsStore>(settingsPath);
+  } catch (const SettingsFileError& e) {
+    std::cerr << e.what() << "\n";
+    return 2;
+  }
   opt.settings = settings.get();
   useStoredLanguageForHanText(opt);
 
@@ -225,12 +234,7 @@ int run(const CommandLine& cmd, const ClassRegistry& registry, const std::string
   opt.textHeights = &heights;
   opt.houseAdContent = houseAdContent;
 
-  const int rc = cmd.headless ? runScenario(registry, opt, feOptions, cmd.script) : runWindow(registry, opt, *fe);
-  if (!tempSettings.empty()) {
-    std::error_code ec;
-    fs::remove(tempSettings, ec);
-  }
-  return rc;
+  return cmd.headless ? runScenario(registry, opt, feOptions, cmd.script) : runWindow(registry, opt, *fe);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/picture_file.h"
 #include "localization/text_rules.h"
 #include "data/data_folder.h"
 #include "data/json_file.h"
@@ -81,10 +82,8 @@ void checkCatalogueContent(const std::string& dataDir, std::vector<std::string>&
   try {
     const OtherApps apps = OtherApps::load(dataDir);
     for (size_t n = 0; n < apps.icons.size(); ++n) {
-      std::error_code ec;
-      if (!std::filesystem::is_regular_file(std::filesystem::path(dataDir) / apps.icons[n], ec))
-        problems.push_back(std::string(OtherApps::kFile) + ": icons[" + std::to_string(n) + "]: no picture file '" +
-                           apps.icons[n] + "'");
+      if (std::string why = pictureFileProblem(dataDir, apps.icons[n]); !why.empty())
+        problems.push_back(std::string(OtherApps::kFile) + ": icons[" + std::to_string(n) + "]: " + why);
     }
     for (int i = 0; i < kLanguageCount; ++i) {
       const auto lang = static_cast<LanguageKey>(i);

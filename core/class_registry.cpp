@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include <nlohmann/json.hpp>
-
 #include "core/json_value.h"
 #include "core/screen.h"
 
@@ -65,13 +63,6 @@ void FieldTraits<Color>::apply(Color& f, const Json& v, LoadContext&) {
     c[i] = *x;
   }
   f = {c[0], c[1], c[2], c[3]};
-}
-
-std::string pictureFileProblem(const std::string& dataDir, const std::string& path) {
-  if (!staysInside(path)) return "'" + path + "' is outside the data folder";
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(std::filesystem::path(dataDir) / path, ec)) return "no picture file '" + path + "'";
-  return "";
 }
 
 void Checker::picture(const std::string& field, const std::string& path) {

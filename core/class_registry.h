@@ -16,16 +16,16 @@
 
 // Only the declaration of the JSON type: the library itself stays in the .cpp files that read
 // values, so that a component header costs little to compile.
-#include <nlohmann/json_fwd.hpp>
+#include "core/json_type.h"
 
 #include "core/assert.h"
 #include "core/component.h"
 #include "core/geometry.h"
 #include "core/object.h"
+#include "core/picture_file.h"
 
 namespace ct {
 
-using Json = nlohmann::ordered_json;
 
 class Screen;
 
@@ -64,9 +64,6 @@ bool isNull(const Json& v);
 size_t arrayLength(const Json& v);  // throws ConfigError unless v is an array
 const Json& arrayElement(const Json& v, size_t i);
 
-// Why `path` cannot name a picture under `dataDir` ("" when it can): it must be a relative path
-// inside the folder, of a regular file. Decoding is --check's part.
-std::string pictureFileProblem(const std::string& dataDir, const std::string& path);
 
 // Conversions of one field type from configuration and to text (for scenarios).
 template <class T, class = void>

@@ -6,7 +6,6 @@
 
 namespace ct {
 
-using Json = nlohmann::ordered_json;
 
 std::optional<int32_t> jsonInt32(const Json& v) {
   if (v.is_number_unsigned()) {

@@ -17,17 +17,46 @@ const std::set<std::string> kObjectKeys = {"rect",  "active", "position", "world
                                            "label", "image",  "button",   "camera",  "components",
                                            "children"};
 
+// How far filling in variables has grown a screen: it must stay within the caps of a file, so a
+// few variables used many times cannot make gigabytes of one.
+struct Growth {
+  size_t bytes = 0;  // the screen's size as JSON text, as far as filled in
+  std::map<std::string, std::pair<size_t, int>> vars;  // each variable's size and depth, once
+  struct TooLarge {
+    std::string what;
+  };
+  void add(size_t more) {
+    bytes += more;
+    if (bytes > kMaxDataFileBytes)
+      throw TooLarge{"larger than " + std::to_string(kMaxDataFileBytes >> 20) + " MiB"};
+  }
+};
+
+int depthOf(const Json& j) {
+  int d = 0;
+  if (j.is_structured())
+    for (auto& x : j) d = std::max(d, depthOf(x));
+  return j.is_structured() ? d + 1 : 0;
+}
+
 // "${name}" as a whole value takes the variable's JSON value; inside a longer string it is
 // replaced by the variable's text.
-void substitute(Json& j, const Json& vars, std::set<std::string>& missing) {
+void substitute(Json& j, const Json& vars, std::set<std::string>& missing, Growth& growth, int depth) {
   if (j.is_string()) {
     std::string s = j.get<std::string>();
     if (s.size() > 3 && s.rfind("${", 0) == 0 && s.back() == '}' && s.find("${", 2) == std::string::npos) {
       std::string name = s.substr(2, s.size() - 3);
-      if (vars.contains(name))
-        j = vars[name];
-      else
+      if (vars.contains(name)) {
+        const Json& v = vars[name];
+        auto [it, fresh] = growth.vars.try_emplace(name);
+        if (fresh) it->second = {v.dump().size(), depthOf(v)};
+        if (depth + it->second.second > kMaxJsonDepth)
+          throw Growth::TooLarge{"nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
+        growth.add(it->second.first);
+        j = v;
+      } else {
         missing.insert(name);
+      }
       return;
     }
     size_t p = 0;
@@ -42,19 +71,20 @@ void substitute(Json& j, const Json& vars, std::set<std::string>& missing) {
       }
       const Json& v = vars[name];
       std::string text = v.is_string() ? v.get<std::string>() : v.dump();
+      growth.add(text.size());
       s.replace(p, e - p + 1, text);
       p += text.size();
     }
     j = s;
   } else if (j.is_array()) {
-    for (auto& x : j) substitute(x, vars, missing);
+    for (auto& x : j) substitute(x, vars, missing, growth, depth + 1);
   } else if (j.is_object()) {
     Json out = Json::object();
     for (auto& [k, v] : j.items()) {
       Json key = k;
-      substitute(key, vars, missing);
+      substitute(key, vars, missing, growth, depth + 1);
       Json value = v;
-      substitute(value, vars, missing);
+      substitute(value, vars, missing, growth, depth + 1);
       out[key.is_string() ? key.get<std::string>() : key.dump()] = std::move(value);
     }
     j = std::move(out);
@@ -487,7 +517,14 @@ Json ScreenLoader::resolve(const std::string& name, std::vector<std::string>& er
   if (!vars.contains("screen")) vars["screen"] = name;
   std::set<std::string> missing;
   Json objects = doc["objects"];
-  substitute(objects, vars, missing);
+  Growth growth;
+  growth.bytes = objects.dump().size();
+  try {
+    substitute(objects, vars, missing, growth, 1);
+  } catch (const Growth::TooLarge& e) {
+    errors.push_back("screens/" + name + ".json: with its variables filled in, the screen would be " + e.what);
+    return Json();
+  }
   for (auto& m : missing) errors.push_back("screens/" + name + ".json: no value for variable '" + m + "'");
   return objects;
 }

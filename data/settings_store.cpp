@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,12 +14,12 @@
 #include <filesystem>
 #include <iostream>
 
+#include "core/private_files.h"
 #include "data/json_file.h"
 
 namespace ct {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
 
 std::string MemorySettingsStore::get(const std::string& key) const {
   auto it = values_.find(key);
@@ -40,8 +42,7 @@ std::string FileSettingsStore::defaultPath() {
 
 namespace {
 
-// Far above what the app stores (a few short strings); a larger file is treated as corrupt.
-constexpr uintmax_t kMaxSettingsBytes = 1u << 20;
+using Values = std::map<std::string, std::string>;
 
 void setAside(const std::string& path, const std::string& why) {
   char stamp[32];
@@ -70,7 +71,7 @@ std::string resolveLinks(const std::string& path) {
 }
 
 // A writer killed between creating its temporary file and renaming it leaves
-// "<file>.tmp-<pid>" behind; remove those whose process is gone.
+// "<file>.tmp-<pid>[-XXXXXX]" behind; remove those whose process is gone.
 void removeStaleTemps(const std::string& file) {
   const fs::path target(file);
   const std::string prefix = target.filename().string() + ".tmp-";
@@ -78,91 +79,140 @@ void removeStaleTemps(const std::string& file) {
   fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
   for (auto& e : fs::directory_iterator(dir, ec)) {
     const std::string n = e.path().filename().string();
-    if (n.rfind(prefix, 0) != 0 || n.size() == prefix.size() || n.size() > prefix.size() + 9) continue;
-    if (n.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(n.substr(prefix.size())));
+    if (n.rfind(prefix, 0) != 0) continue;
+    const size_t end = std::min(n.find('-', prefix.size()), n.size());
+    if (end == prefix.size() || end > prefix.size() + 9) continue;
+    if (n.find_first_not_of("0123456789", prefix.size()) < end) continue;
+    if (end < n.size() && n.size() - end != 7) continue;  // "-XXXXXX" of mkstemp
+    const pid_t pid = static_cast<pid_t>(std::stol(n.substr(prefix.size(), end - prefix.size())));
     const bool gone = pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
     std::error_code rm;
     if (gone && !e.is_directory(rm)) fs::remove(e.path(), rm);
   }
 }
 
+enum class Found { Missing, Read, SetAside };
+
+// Reads the settings at `file` into `out`; `shown` is the path named in messages. A corrupt or
+// unreadable regular file is set aside; anything but a regular file throws SettingsFileError.
+Found readSettings(const std::string& file, const std::string& shown, Values& out) {
+  using Kind = JsonFileError::Kind;
+  try {
+    out = readStringMap(file, shown, FileSettingsStore::kMaxBytes);
+    return Found::Read;
+  } catch (const JsonFileError& e) {
+    if (e.kind == Kind::Missing) return Found::Missing;
+    if (e.kind == Kind::NotRegular)
+      throw SettingsFileError(shown + (file == shown ? "" : " (a link to " + file + ")") +
+                              ": is not a regular file; settings are kept only in a regular file (or a path "
+                              "where nothing is yet)");
+    std::string why = e.what();
+    setAside(file, why.substr(why.find(": ", shown.size()) + 2));
+    return Found::SetAside;
+  }
+}
+
+// An advisory lock held while a writer reads, merges and replaces the file. Without one (a
+// read-only folder, or something planted in its place) the write goes on unlocked.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600)) {
+    struct stat st {};
+    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+    if (fd_ >= 0)
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+  }
+  ~FileLock() {
+    if (fd_ >= 0) ::close(fd_);  // releases the lock
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int fd_;
+};
+
 }  // namespace
 
 FileSettingsStore::FileSettingsStore(std::string path) : path_(std::move(path)) {
   const std::string file = resolveLinks(path_);
+  readSettings(file, path_, values_);
   removeStaleTemps(file);
-  std::error_code ec;
-  if (!fs::exists(file, ec) && !fs::is_symlink(file, ec)) return;
-  Json doc;
-  try {
-    doc = readJsonFile(file, path_, kMaxSettingsBytes);
-  } catch (const JsonFileError& e) {
-    std::string why = e.what();
-    setAside(file, why.substr(why.find(": ", path_.size()) + 2));
-    return;
-  }
-  if (!doc.is_object()) {
-    setAside(file, "is not a settings file (not a JSON object)");
-    return;
-  }
-  for (auto& [k, v] : doc.items()) {
-    if (!v.is_string()) {
-      values_.clear();
-      setAside(file, "holds a value that is not a string under \"" + k + "\"");
-      return;
-    }
-    values_[k] = v.get<std::string>();
-  }
 }
 
 void FileSettingsStore::set(const std::string& key, const std::string& value) {
   auto it = values_.find(key);
   if (it != values_.end() && it->second == value) return;  // nothing changes on disk
-  values_[key] = value;
-  save();
+  change(key, value);
 }
 
 void FileSettingsStore::remove(const std::string& key) {
-  if (values_.erase(key)) save();
+  if (values_.count(key)) change(key, std::nullopt);
 }
 
-void FileSettingsStore::save() {
-  Json doc = Json::object();
-  for (auto& [k, v] : values_) doc[k] = v;
-  // Invalid UTF-8 in a value must not throw: replace it rather than lose the whole file.
-  const std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+void FileSettingsStore::change(const std::string& key, const Change& to) {
+  auto was = values_.find(key);
+  const Change before = was == values_.end() ? Change() : Change(was->second);
+  auto waiting = pending_.find(key);
+  const std::optional<Change> pendingBefore = waiting == pending_.end() ? std::nullopt : std::optional(waiting->second);
+  if (to) values_[key] = *to;
+  else values_.erase(key);
+  pending_[key] = to;
+  if (save() != Saved::TooLarge) return;
+  if (before) values_[key] = *before;
+  else values_.erase(key);
+  if (pendingBefore) pending_[key] = *pendingBefore;
+  else pending_.erase(key);
+}
 
+FileSettingsStore::Saved FileSettingsStore::save() {
   const std::string file = resolveLinks(path_);
   fs::path target(file);
   std::error_code ec;
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  const std::string tmp = file + ".tmp-" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  FileLock lock(file + ".lock");
+
+  // What the file holds now, with this run's changes over it.
+  Values merged;
+  try {
+    if (readSettings(file, path_, merged) == Found::SetAside) merged = values_;
+  } catch (const SettingsFileError& e) {
+    std::cerr << e.what() << "; not written\n";
+    return Saved::Failed;
+  }
+  for (auto& [k, v] : pending_) {
+    if (v) merged[k] = *v;
+    else merged.erase(k);
+  }
+  Json doc = Json::object();
+  for (auto& [k, v] : merged) doc[k] = v;
+  // Invalid UTF-8 in a value must not throw: replace it rather than lose the whole file.
+  const std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  if (text.size() > kMaxBytes) {
+    std::cerr << path_ << ": the settings would be larger than " << (kMaxBytes >> 20)
+              << " MiB, which the next start would refuse; the change is not stored\n";
+    return Saved::TooLarge;
+  }
+
+  std::string tmp;
+  const int fd = createTempBeside(file, tmp);
   if (fd < 0) {
     std::cerr << path_ << ": cannot write settings: " << std::strerror(errno) << "\n";
-    return;
+    return Saved::Failed;
   }
-  const char* p = text.data();
-  size_t left = text.size();
-  bool ok = true;
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
+  bool ok = writeAllAndSync(fd, text);
   ok = (::close(fd) == 0) && ok;
   if (!ok || std::rename(tmp.c_str(), file.c_str()) != 0) {
     std::cerr << path_ << ": cannot write settings: " << std::strerror(errno) << "\n";
     ::unlink(tmp.c_str());
-    return;
+    return Saved::Failed;
   }
+  pending_.clear();
   // Make the rename itself durable.
   std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -170,6 +220,7 @@ void FileSettingsStore::save() {
     ::fsync(dfd);
     ::close(dfd);
   }
+  return Saved::Written;
 }
 
 }  // namespace ct

@@ -2,7 +2,10 @@
 // every change by write-temp, fsync, rename, so that a crash leaves the old or the new file.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "core/services.h"
@@ -19,11 +22,25 @@ class MemorySettingsStore : public SettingsStore {
   std::map<std::string, std::string> values_;
 };
 
+// The path names something that cannot hold settings (a device, FIFO, socket or folder).
+struct SettingsFileError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 class FileSettingsStore : public MemorySettingsStore {
  public:
-  // Reads `path`. A missing file is an empty store; an unreadable or corrupt one is moved aside
-  // as `<path>.corrupt-<time>` with one line on stderr, and the store starts empty.
+  // The reader's cap: a larger file is set aside as corrupt, so no change may make one.
+  static constexpr uintmax_t kMaxBytes = 1u << 20;
+
+  // Reads `path` (a symbolic link is followed). A missing file is an empty store; a regular
+  // file that cannot be read or is corrupt is moved aside as `<path>.corrupt-<time>` with one
+  // line on stderr, and the store starts empty. Anything else in its place throws
+  // SettingsFileError before a byte is read, moved or written.
   explicit FileSettingsStore(std::string path);
+  // Each change is written at once: this run's changes since its last write, put over what the
+  // file holds by then (another instance may share it), under a lock on "<path>.lock". A
+  // change that would make the file larger than kMaxBytes is refused with one line on stderr
+  // and not stored.
   void set(const std::string& key, const std::string& value) override;
   void remove(const std::string& key) override;
   const std::string& path() const { return path_; }
@@ -31,8 +48,12 @@ class FileSettingsStore : public MemorySettingsStore {
   static std::string defaultPath();
 
  private:
-  void save();
+  using Change = std::optional<std::string>;  // a value set, or none for a key removed
+  void change(const std::string& key, const Change& to);
+  enum class Saved { Written, Failed, TooLarge };
+  Saved save();
   std::string path_;
+  std::map<std::string, Change> pending_;  // not yet written
 };
 
 }  // namespace ct

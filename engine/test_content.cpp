@@ -24,7 +24,7 @@ int count(const JsonAt& p, const char* what, int fallback) {
 
 }  // namespace
 
-TestContent readTestContent(const nlohmann::ordered_json& doc, const std::string& file) {
+TestContent readTestContent(const Json& doc, const std::string& file) {
   TestContent content;
   TestContent* c = &content;
   const JsonAt root = JsonAt(doc, file).object({"test", "comment", "params", "questions", "results", "completeText"});

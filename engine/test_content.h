@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "core/json_type.h"
 
 #include "engine/test_kind.h"
 
@@ -26,7 +26,7 @@ struct TestContent {
 };
 
 // The content of one parsed file, uncached; throws JsonFileError naming `file` and the place.
-TestContent readTestContent(const nlohmann::ordered_json& doc, const std::string& file);
+TestContent readTestContent(const Json& doc, const std::string& file);
 
 // Reads and caches a content file; null with *error set ("FILE: problem") when it cannot.
 std::shared_ptr<const TestContent> loadTestContent(const std::string& dataDir, const std::string& file,

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 namespace ct::fuzz {
 
@@ -30,9 +31,23 @@ inline const std::filesystem::path& scratch() {
   return dir;
 }
 
+// A data folder in the scratch folder: screens/ of its own, the project's content/ and assets/.
+inline std::filesystem::path dataFolder(const std::string& name) {
+  namespace fs = std::filesystem;
+  const fs::path dir = scratch() / name;
+  fs::create_directories(dir / "screens");
+  for (const char* shared : {"content", "assets"})
+    fs::create_directory_symlink(fs::path(CT_SOURCE_DIR) / shared, dir / shared);
+  return dir;
+}
+
 inline void writeFile(const std::filesystem::path& p, const uint8_t* data, size_t size) {
   std::ofstream(p, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
                                                              static_cast<std::streamsize>(size));
+}
+
+inline void writeFile(const std::filesystem::path& p, std::string_view text) {
+  writeFile(p, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 }  // namespace ct::fuzz

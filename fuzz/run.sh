@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, address and undefined-behaviour sanitizers) and
-# runs each for SECONDS (default 60), seeded from the shipped files. Findings (crash-*, leak-*,
-# timeout-*) land in build/fuzz/findings/<target>/. Usage: fuzz/run.sh [SECONDS] [TARGET...]
+# runs each for SECONDS (default 60), seeded from the shipped files and fuzz/regressions/.
+# Findings (crash-*, leak-*, timeout-*) land in build/fuzz/findings/<target>/; copy each into
+# fuzz/regressions/<target>/ once it is fixed, where ./test runs it. Usage:
+# fuzz/run.sh [SECONDS] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(settings screen content scenario)
+[ ${#targets[@]} -eq 0 ] && targets=(settings screen content scenario draw)
 
 if ! command -v clang++ >/dev/null; then
   sudo=""
@@ -30,6 +32,7 @@ seed() {
 seed settings fuzz/seeds/settings/*
 seed screen screens/*.json screens/templates/*.json
 seed scenario tests/scenarios/*.scn
+for t in settings screen content scenario draw; do seed "$t" fuzz/regressions/"$t"/*; done
 mkdir -p "$build/corpus/content"
 for f in content/test*.json content/script_test*.json; do
   # The first byte picks the kind of test.

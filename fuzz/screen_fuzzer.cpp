@@ -17,11 +17,8 @@ struct World {
   std::filesystem::path dir;
   World() {
     namespace fs = std::filesystem;
-    dir = ct::fuzz::scratch() / "data";
-    fs::create_directories(dir / "screens");
+    dir = ct::fuzz::dataFolder("data");
     fs::copy(fs::path(CT_SOURCE_DIR) / "screens", dir / "screens", fs::copy_options::recursive);
-    for (const char* shared : {"content", "assets"})
-      fs::create_directory_symlink(fs::path(CT_SOURCE_DIR) / shared, dir / shared);
     ct::registerAllTypes(registry);
     ct::RuntimeOptions o;
     o.dataDir = dir.string();

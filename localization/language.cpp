@@ -1,6 +1,6 @@
 #include "localization/language.h"
 
-#include <nlohmann/json.hpp>
+#include "core/json_value.h"
 
 #include "data/json_file.h"
 #include "localization/display_text.h"

@@ -6,7 +6,7 @@
 namespace ct {
 
 LanguageNames loadLanguageNames(const std::string& dataDir) {
-  const nlohmann::ordered_json doc = readDataFile(dataDir, kLanguageNamesFile);
+  const Json doc = readDataFile(dataDir, kLanguageNamesFile);
   const JsonAt root = JsonAt(doc, kLanguageNamesFile).object(kLanguageNames);
   LanguageNames names;
   for (int i = 0; i < kLanguageCount; ++i) names[i] = root[kLanguageNames[i]].string();

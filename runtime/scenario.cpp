@@ -2,11 +2,12 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <span>
 #include <sstream>
 #include <string_view>
+
+#include "data/json_file.h"
 
 namespace ct {
 
@@ -551,14 +552,16 @@ int ScenarioRunner::run(const std::string& path) {
     err_ << path << ": is a directory, not a scenario file\n";
     return 2;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buf;
-  if (in) buf << in.rdbuf();
-  if (!in || in.bad()) {
-    err_ << path << ": cannot be read\n";
+  // A device or FIFO (/dev/zero) would be read without end: only a regular file, as the data
+  // files, and no larger than they may be.
+  std::string text;
+  try {
+    text = readRegularFile(path, path, kMaxDataFileBytes);
+  } catch (const JsonFileError& e) {
+    err_ << e.what() << "\n";
     return 2;
   }
-  return runText(buf.str(), path);
+  return runText(text, path);
 }
 
 int ScenarioRunner::runText(const std::string& text, const std::string& file) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/picture_file.h"
 #include "sdl/letterbox.h"
 #include "sdl/sdl_window.h"
 #include "sdl/text_renderer.h"
@@ -97,6 +98,27 @@ void FramePainter::show(DrawList& list, size_t same) {
 // Draws a draw list on the current target with the reference frame placed in `box`: the
 // whole target at reference size (the frame surface, a capture), or a window's letterbox,
 // where every step is scaled to the window's pixels (no reference-size frame to scale down).
+namespace {
+
+// A texture stretched over a destination larger than any picture (a hostile rect) is cut to the
+// part inside `area` first: SDL's software renderer would scale it whole, asking for petabytes.
+void copyShown(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& dst, const SDL_Rect& area) {
+  if (dst.w <= kMaxPictureSide && dst.h <= kMaxPictureSide) {
+    SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    return;
+  }
+  SDL_Rect shown;
+  if (!SDL_IntersectRect(&dst, &area, &shown)) return;
+  int tw = 0, th = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+  const double sx = static_cast<double>(tw) / dst.w, sy = static_cast<double>(th) / dst.h;
+  const SDL_Rect src{static_cast<int>((shown.x - dst.x) * sx), static_cast<int>((shown.y - dst.y) * sy),
+                     std::max(1, static_cast<int>(std::ceil(shown.w * sx))), std::max(1, static_cast<int>(std::ceil(shown.h * sy)))};
+  SDL_RenderCopy(renderer, texture, &src, &shown);
+}
+
+}  // namespace
+
 // Steps [begin, end) only, over a target that holds the steps before `begin` already.
 // `direct`: the target's pixels, where translucent fills are blended without SDL.
 void FramePainter::render(const std::vector<DrawCmd>& list, SDL_Color clear, const SDL_Rect& box, size_t begin,
@@ -155,7 +177,7 @@ void FramePainter::render(const std::vector<DrawCmd>& list, SDL_Color clear, con
     } else {
       SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
       SDL_SetTextureAlphaMod(c.texture, c.color.a);
-      SDL_RenderCopy(renderer_, c.texture, nullptr, &dst);
+      copyShown(renderer_, c.texture, dst, cut);
     }
   }
   if (!whole || lastCut.w >= 0) SDL_RenderSetClipRect(renderer_, nullptr);

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/picture_file.h"
+#include "sdl/sdl_services.h"
+
 namespace ct {
 namespace {
 
@@ -48,18 +51,12 @@ const PictureCache::Picture* PictureCache::picture(const std::string& path, int 
   Picture& p = entry(fresh);
   if (!fresh) return p.failed ? nullptr : &p;
   const std::string file = resolve(path);
-  SDL_Surface* s = nullptr;
-  if (svg && w > 0 && h > 0) {
-    if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
-      s = IMG_LoadSizedSVG_RW(rw, w, h);
-      SDL_RWclose(rw);
-    }
-  } else {
-    s = IMG_Load(file.c_str());
-  }
+  // Only a picture of the data folder, decoded as --check decodes it.
+  std::string why = dataDir_.empty() ? "" : pictureFileProblem(dataDir_, path);
+  SDL_Surface* s = why.empty() ? loadPicture(file, svg ? w : 0, svg ? h : 0, why) : nullptr;
   if (!s) {
     // Drawing goes on without it.
-    std::fprintf(stderr, "picture %s: cannot load: %s\n", file.c_str(), IMG_GetError());
+    std::fprintf(stderr, "picture %s: cannot load: %s\n", file.c_str(), why.c_str());
     p.failed = true;
     return nullptr;
   }
@@ -98,6 +95,15 @@ const PictureCache::Picture* PictureCache::mask(int w, int h, int pad, int radiu
   Picture& p = entry(fresh);
   if (!fresh) return p.failed ? nullptr : &p;
   p.failed = true;
+  // A huge rectangle is drawn stretched from a shape of at most kMaxPictureSide a side, so it
+  // never asks for gigabytes: made at scale k, each distance measured back in full pixels.
+  float k = 1.0f;
+  if (const int side = std::max(w, h); side > kMaxPictureSide) {
+    k = static_cast<float>(kMaxPictureSide) / static_cast<float>(side);
+    auto scaled = [k](int v) { return std::max(1, static_cast<int>(std::lround(v * k))); };
+    w = scaled(w), h = scaled(h);
+    pad = static_cast<int>(std::lround(pad * k)), radius = static_cast<int>(std::lround(radius * k));
+  }
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
   const float hx = w / 2.0f - pad, hy = h / 2.0f - pad, r = static_cast<float>(radius);
@@ -109,7 +115,7 @@ const PictureCache::Picture* PictureCache::mask(int w, int h, int pad, int radiu
       const float qx = std::fabs(x + 0.5f - w / 2.0f) - (hx - r), qy = std::fabs(y + 0.5f - h / 2.0f) - (hy - r);
       const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
       const float d = outside + std::min(std::max(qx, qy), 0.0f) - r;
-      row[x] = (static_cast<uint32_t>(std::lround(cover(d) * 255.0f)) << 24) | 0x00FFFFFFu;
+      row[x] = (static_cast<uint32_t>(std::lround(cover(d / k) * 255.0f)) << 24) | 0x00FFFFFFu;
     }
   }
   SDL_UnlockSurface(s);

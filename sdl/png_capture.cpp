@@ -1,11 +1,15 @@
 #include "sdl/png_capture.h"
 
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csetjmp>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "core/private_files.h"
 
 namespace ct {
 
@@ -54,15 +58,18 @@ bool savePng(SDL_Surface* frame, const std::string& path) {
     std::fprintf(stderr, "capture %s: cannot read the frame: %s\n", path.c_str(), SDL_GetError());
     return false;
   }
-  // Written beside the target and renamed, so a full disk never leaves half a PNG behind.
-  const std::string part = path + ".part";
-  FILE* file = std::fopen(part.c_str(), "wb");
+  // Written beside the target and renamed, so a full disk never leaves half a PNG behind; the
+  // temporary file is made new, so a link planted in the folder is never written through.
+  std::string part;
+  const int fd = createTempBeside(path, part);
+  FILE* file = fd >= 0 && ::fchmod(fd, 0644) == 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (!file && fd >= 0) ::close(fd);
   bool saved = file && writePng(frame, file);
   if (file) saved = std::fclose(file) == 0 && saved;
   SDL_FreeSurface(frame);
   if (!saved || std::rename(part.c_str(), path.c_str()) != 0) {
     std::fprintf(stderr, "capture %s: cannot write: %s\n", path.c_str(), saved ? "rename failed" : std::strerror(errno));
-    std::remove(part.c_str());
+    if (!part.empty()) std::remove(part.c_str());
     return false;
   }
   return true;

@@ -5,12 +5,16 @@
 #include <SDL_image.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "core/picture_file.h"
 
 namespace ct {
 
@@ -94,14 +98,35 @@ int SdlDeviceLanguage::systemLanguage() const {
   return *value_;
 }
 
-std::string pictureDecodeProblem(const std::string& file) {
-  SDL_Surface* s = IMG_Load(file.c_str());
-  if (!s) {
-    const std::string why = IMG_GetError();
-    return why.empty() ? "not a picture" : why;
+SDL_Surface* loadPicture(const std::string& file, int w, int h, std::string& why) {
+  PictureSize declared;
+  why = pictureHeaderProblem(file, &declared);
+  if (!why.empty()) return nullptr;
+  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+  if (!rw) {
+    why = SDL_GetError();
+    return nullptr;
   }
-  SDL_FreeSurface(s);
-  return "";
+  SDL_Surface* s = nullptr;
+  const size_t n = file.size();
+  if (n >= 4 && file.compare(n - 4, 4, ".svg") == 0) {
+    if (w <= 0 || h <= 0) w = declared.width, h = declared.height;
+    s = IMG_LoadSizedSVG_RW(rw, std::min(w, kMaxPictureSide), std::min(h, kMaxPictureSide));
+  } else {
+    s = IMG_LoadTyped_RW(rw, 0, "PNG");
+  }
+  SDL_RWclose(rw);
+  if (!s) {
+    why = IMG_GetError();
+    if (why.empty()) why = "not a picture";
+  }
+  return s;
+}
+
+std::string pictureDecodeProblem(const std::string& file) {
+  std::string why;
+  if (SDL_Surface* s = loadPicture(file, 0, 0, why)) SDL_FreeSurface(s);
+  return why;
 }
 
 }  // namespace ct

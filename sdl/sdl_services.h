@@ -6,6 +6,8 @@
 
 #include "core/services.h"
 
+struct SDL_Surface;
+
 namespace ct {
 
 // The platform's language enumeration value for a locale name such as "ru_RU.UTF-8", "pt-BR"
@@ -13,7 +15,13 @@ namespace ct {
 // (26), Serbian, Croatian and Bosnian give SerboCroatian (31), anything unknown 42.
 int languageFromLocale(const std::string& localeName);
 
-// Why a picture file cannot be decoded (SDL_image's reason), or "" when it can.
+// A picture file decoded the one way the front end draws it: its header checked first
+// (core/picture_file.h), an SVG rasterised at w x h (at its declared size when those are 0), no
+// side above kMaxPictureSide. Null, with `why` set,
+// when it cannot be.
+SDL_Surface* loadPicture(const std::string& file, int w, int h, std::string& why);
+
+// Why a picture file cannot be decoded as loadPicture decodes it, or "" when it can.
 std::string pictureDecodeProblem(const std::string& file);
 
 // Opens web and mail addresses in the system browser (SDL_OpenURL; no shell is involved).

@@ -1,6 +1,5 @@
 #include "sdl/sdl_window.h"
 
-#include <SDL_image.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,7 +9,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/picture_file.h"
 #include "sdl/letterbox.h"
+#include "sdl/sdl_services.h"
 #include "sdl/sdl_front_end.h"
 
 namespace ct {
@@ -86,14 +87,15 @@ bool noGpu() {
 }  // namespace
 
 SDL_Surface* loadWindowIcon(const std::string& dataDir) {
-  const std::string assets = (dataDir.empty() ? std::string(".") : dataDir) + "/assets/";
-  if (SDL_Surface* png = IMG_Load((assets + "icon/128.png").c_str())) return png;
-  SDL_RWops* rw = SDL_RWFromFile((assets + "logo.svg").c_str(), "rb");
-  if (!rw) return nullptr;
+  // Pictures of the data folder like any other: checked and decoded the same way.
   constexpr int kIconSize = 128;
-  SDL_Surface* svg = IMG_LoadSizedSVG_RW(rw, kIconSize, kIconSize);
-  SDL_RWclose(rw);
-  return svg;
+  for (const char* rel : {"assets/icon/128.png", "assets/logo.svg"}) {
+    if (!dataDir.empty() && !pictureFileProblem(dataDir, rel).empty()) continue;
+    std::string why;
+    if (SDL_Surface* s = loadPicture((dataDir.empty() ? std::string(".") : dataDir) + "/" + rel, kIconSize, kIconSize, why))
+      return s;
+  }
+  return nullptr;
 }
 
 SdlWindow::SdlWindow(const SdlFrontEndOptions& options) {

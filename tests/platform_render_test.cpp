@@ -414,7 +414,7 @@ TEST(SdlFrontEnd, AWindowOfReferenceSizeShowsWhatACaptureWrites) {
   TestScreen t;
   t.labels[1]->image->color = {0.9f, 0.2f, 0.3f, 0.6f};
   Object* overlay = addOverlay(t.screen, 0.0f);
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "careertests-window-test";
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("careertests-window-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   for (float alpha : {0.1f, 0.35f, 0.5f, 0.75f, 1.0f}) {
     overlay->image->color.a = alpha;

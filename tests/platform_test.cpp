@@ -68,6 +68,18 @@ TEST(SettingsStore, CorruptFilesAreKeptAsideAndTheStoreStartsEmpty) {
   }
 }
 
+// A file edited by hand that gives a key twice: the last value holds, and the next write
+// gives it once, with every other setting kept.
+TEST(SettingsStore, AKeyGivenTwiceKeepsItsLastValueAndIsWrittenOnce) {
+  TempData d;
+  const std::string path = d.dir() + "/settings.json";
+  std::ofstream(path, std::ios::binary) << R"({"Language": "German", "Stage": "3", "Language": "Polish"})";
+  FileSettingsStore s(path);
+  EXPECT_EQ(s.get("Language"), "Polish");
+  s.set("MuteSound", "true");
+  EXPECT_EQ(readFile(path), "{\n  \"Language\": \"Polish\",\n  \"MuteSound\": \"true\",\n  \"Stage\": \"3\"\n}\n");
+}
+
 TEST(SettingsStore, TwoCorruptFilesInOneSecondAreBothKept) {
   TempData d;
   const std::string path = d.dir() + "/settings.json";
