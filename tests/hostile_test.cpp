@@ -618,7 +618,9 @@ TEST(HostileUserFiles, ManyKeysStartAsFastAsFew) {
     few = std::min(few, once("few.json"));
     manyKeys = std::min(manyKeys, once("many.json"));
   }
-  EXPECT_LT(manyKeys, 5 * few) << "90,000 keys: " << manyKeys << " s; one key: " << few << " s";
+  // A reader slower than linear takes tens of seconds here; a run under half a second counts as
+  // fast whatever the small one took, so a machine busy with other tests does not fail it.
+  EXPECT_LT(manyKeys, std::max(5 * few, 0.5)) << "90,000 keys: " << manyKeys << " s; one key: " << few << " s";
 }
 
 // The settings file at start: a huge one is kept aside like a corrupt one, temporary files of
