@@ -89,8 +89,7 @@ bool katakanaLetter(char32_t c) {
 }
 
 // A katakana word (a loanword, a name) is never cut.
-void keepKatakanaWords(const std::string& text, std::vector<size_t>& ends) {
-  const std::vector<CodePoint> cps = codePoints(text);
+void keepKatakanaWords(const std::vector<CodePoint>& cps, std::vector<size_t>& ends) {
   std::erase_if(ends, [&](size_t e) {
     const size_t i = indexAt(cps, e);
     return i > 0 && i < cps.size() && katakanaLetter(cps[i - 1].c) && katakanaLetter(cps[i].c);
@@ -100,8 +99,7 @@ void keepKatakanaWords(const std::string& text, std::vector<size_t>& ends) {
 // ICU's phrase breaker works from a model, and it sometimes ends a phrase inside a word: a kanji
 // compound (考古学|者, 外国|語), a polite ending (ありま|すか), a compound verb whose first part
 // ends in one kana (打ち|解ける). None of these is a place a Japanese reader would break.
-void keepJapaneseWords(const std::string& text, std::vector<size_t>& ends) {
-  const std::vector<CodePoint> cps = codePoints(text);
+void keepJapaneseWords(const std::vector<CodePoint>& cps, std::vector<size_t>& ends) {
   auto han = [&](size_t i) { return i < cps.size() && scriptOf(cps[i].c) == Script::Han; };
   auto hiragana = [&](size_t i) { return i < cps.size() && cps[i].c >= 0x3041 && cps[i].c <= 0x309F; };
   static constexpr std::u32string_view kParticles = U"をにはがでともへやかの";
@@ -228,8 +226,8 @@ std::vector<size_t> BreakOpportunities::lineEnds(const std::string& par, const s
   }
   if (locale == "ko") keepKoreanWords(par, cps, ends);
   if (locale == kJapanese) {
-    keepKatakanaWords(par, ends);
-    keepJapaneseWords(par, ends);
+    keepKatakanaWords(cps, ends);
+    keepJapaneseWords(cps, ends);
   }
   return ends;
 }
@@ -242,8 +240,8 @@ std::vector<size_t> BreakOpportunities::unitEnds(const std::string& unit, HanFac
     std::vector<size_t> ends = boundaries(impl_->lineBreaker(kJapaneseCharacters), unit);
     const std::vector<size_t> words = boundaries(impl_->wordBreaker(), unit);
     std::erase_if(ends, [&](size_t e) { return !std::binary_search(words.begin(), words.end(), e); });
-    keepKatakanaWords(unit, ends);
-    keepJapaneseWords(unit, ends);
+    keepKatakanaWords(cps, ends);
+    keepJapaneseWords(cps, ends);
     return ends;
   }
   if (locale == "th") {
