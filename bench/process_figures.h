@@ -25,3 +25,17 @@ inline double statusMb(const char* field) {
 // Peak resident memory of this process so far, and resident memory now.
 inline double peakRssMb() { return statusMb("VmHWM:"); }
 inline double rssMb() { return statusMb("VmRSS:"); }
+
+// The parent's monotonic clock just before it started this process, passed as --t0=NS, so that
+// "since start" takes in loading the program and its libraries too.
+inline double monotonicNs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+inline double startNs(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]).rfind("--t0=", 0) == 0) return std::atof(argv[i] + 5);
+  return monotonicNs();
+}
+inline double msSinceStart(double t0Ns) { return (monotonicNs() - t0Ns) / 1e6; }

@@ -29,8 +29,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/app.h"
+#include "font_file.h"
 #include "process_figures.h"
 #include "text/fribidi_shaper.h"
 #include "runtime/runtime.h"
@@ -65,7 +67,7 @@ void turnFor(ct::Runtime& rt, ct::FrontEnd& fe, double seconds) {
   waker.join();
 }
 
-int appChild() {
+int appChild(double t0Ns) {
   using namespace ct;
   ClassRegistry registry;
   registerAllTypes(registry);
@@ -95,6 +97,8 @@ int appChild() {
   o.frontEnd = &fe;
   Runtime rt(registry, o);
   if (!rt.start("MenuScreen")) return 1;
+  while (fe.framesRendered() == 0) rt.windowTurn(fe);
+  const double firstMs = msSinceStart(t0Ns);
 
   turnFor(rt, fe, kSettleSeconds);
   const uint64_t drawnBefore = fe.framesRendered();
@@ -173,9 +177,9 @@ int appChild() {
   for (int i = 0; i < 900; ++i) rt.frame(static_cast<float>(kFrameSeconds));
   turnFor(rt, fe, 0.5);
   const double backNow = rssMb();
-  std::printf("open_ms=%.3f idle_cpu=%.5f idle_drawn=%llu rss=%.2f click_ms=%.3f fade_frames=%d fade_frame_cpu=%.7f "
+  std::printf("first_ms=%.3f open_ms=%.3f idle_cpu=%.5f idle_drawn=%llu rss=%.2f click_ms=%.3f fade_frames=%d fade_frame_cpu=%.7f "
               "fade_wall=%.4f fade_fps=%.2f load_ms=%.3f after_max_ms=%.3f after_fps=%.2f menu_now=%.2f tests_now=%.2f back_now=%.2f\n",
-              openMs, idleCpu, static_cast<unsigned long long>(idleDrawn), menuRss, clickMs, frames, fadeCpu / frames,
+              firstMs, openMs, idleCpu, static_cast<unsigned long long>(idleDrawn), menuRss, clickMs, frames, fadeCpu / frames,
               fadeWall, frames / fadeWall, loadMs, afterMs, afterFps, menuNow, testsNow, backNow);
   return 0;
 }
@@ -184,16 +188,31 @@ int appChild() {
 
 std::string gSelf;
 
-// Runs a program with one argument and reads the key=value figures it prints.
-std::map<std::string, double> runChild(const std::string& program, const std::string& arg) {
+// Runs a program and reads the key=value figures it prints. The program is told the
+// parent's clock at the start (--t0=NS). With `probe` (the path of bench's first-present probe)
+// the program is not told but timed from outside to its first frame, the probe writing the
+// figure into the pipe, the program's own output going to the terminal.
+std::map<std::string, double> runChild(const std::string& program, std::vector<std::string> args,
+                                       const std::string& probe = "") {
   std::map<std::string, double> out;
   int fds[2];
   if (pipe(fds) != 0) return out;
+  const std::string t0 = std::to_string(static_cast<long long>(monotonicNs()));
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
-    dup2(fds[1], STDOUT_FILENO);
-    execl(program.c_str(), program.c_str(), arg.c_str(), static_cast<char*>(nullptr));
+    if (probe.empty()) {
+      dup2(fds[1], STDOUT_FILENO);
+      args.push_back("--t0=" + t0);
+    } else {
+      setenv("LD_PRELOAD", probe.c_str(), 1);
+      setenv("CT_PROBE_T0_NS", t0.c_str(), 1);
+      setenv("CT_PROBE_FD", std::to_string(fds[1]).c_str(), 1);
+    }
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   close(fds[1]);
@@ -204,7 +223,7 @@ std::map<std::string, double> runChild(const std::string& program, const std::st
   int status = 0;
   waitpid(pid, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "window_bench: %s %s failed\n", program.c_str(), arg.c_str());
+    std::fprintf(stderr, "window_bench: %s failed\n", program.c_str());
     return {};
   }
   std::istringstream words(text);
@@ -213,12 +232,25 @@ std::map<std::string, double> runChild(const std::string& program, const std::st
   return out;
 }
 
+// The real app started as a user starts it, with settings of its own in a fresh folder (a first
+// start), timed to its first frame.
+std::map<std::string, double> firstAppFrame(const std::string& app, const std::string& probe) {
+  char folder[] = "/tmp/window_bench-XXXXXX";
+  if (!mkdtemp(folder)) return {};
+  const std::string settings = std::string(folder) + "/settings.json";
+  auto figures = runChild(app, {"--settings", settings}, probe);
+  std::remove(settings.c_str());
+  std::remove((settings + ".lock").c_str());
+  rmdir(folder);
+  return figures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strncmp(argv[1], "--child=", 8) == 0) {
     const std::string which = argv[1] + 8;
-    return which == "app" ? appChild() : 2;
+    return which == "app" ? appChild(startNs(argc, argv)) : 2;
   }
   std::string driver = "dummy";
   for (int i = 1; i + 1 < argc; ++i)
@@ -230,8 +262,12 @@ int main(int argc, char** argv) {
 
   // Each program runs a few times, taking turns, and each figure is its best run: other work on
   // the machine only ever adds.
-  const std::string bare = gSelf.substr(0, gSelf.rfind('/') + 1) + "bare_window";
-  std::map<std::string, double> app, idle, text;
+  const std::string here = gSelf.substr(0, gSelf.rfind('/') + 1);
+  const std::string bare = here + "bare_window", probe = here + "libfirst_present_probe.so",
+                    binary = here + "../careertests";
+  // The bare program knows its font's file, as a program with one font does.
+  const std::string font = bareFontFile();
+  std::map<std::string, double> app, idle, text, appFirst, bareFirst;
   auto best = [](std::map<std::string, double>& into, const std::map<std::string, double>& run) {
     for (auto& [k, v] : run) {
       const bool more = k.find("fps") != std::string::npos;  // a rate is best high, all else low
@@ -239,11 +275,14 @@ int main(int argc, char** argv) {
     }
   };
   for (int i = 0; i < kRuns; ++i) {
-    auto a = runChild(gSelf, "--child=app"), b = runChild(bare, "idle"), c = runChild(bare, "text");
-    if (a.empty() || b.empty() || c.empty()) return 1;
+    auto a = runChild(gSelf, {"--child=app"}), b = runChild(bare, {"idle"}), c = runChild(bare, {"text", font});
+    auto d = firstAppFrame(binary, probe), e = runChild(bare, {"text", font}, probe);
+    if (a.empty() || b.empty() || c.empty() || d.empty() || e.empty()) return 1;
     best(app, a);
     best(idle, b);
     best(text, c);
+    best(appFirst, d);
+    best(bareFirst, e);
   }
 
   std::printf("video driver: %s, window %dx%d, best of %d runs\n", driver.c_str(), kWindowW, kWindowH, kRuns);
@@ -257,6 +296,8 @@ int main(int argc, char** argv) {
   row("changing frame (menu fade-out / one line)", "ms", 1e3, app["fade_frame_cpu"], text["frame_cpu"]);
   row("peak resident memory on the menu / idle", "MB", 1, app["rss"], idle["rss"]);
   row("opening the window and its renderer", "ms", 1, app["open_ms"], idle["open_ms"]);
+  row("start to the first frame (careertests / one line)", "ms", 1, appFirst["first_ms"], bareFirst["first_ms"]);
+  row("start to the menu's first frame / one line", "ms", 1, app["first_ms"], text["first_ms"]);
   row("frames a second (fade-out / text loop)", "", 1, app["fade_fps"], text["fps"]);
   std::printf("\napp: %.0f frames drawn while idle for %.0f s; fade-out %d frames in %.3f s\n", app["idle_drawn"],
               kMeasureSeconds, static_cast<int>(app["fade_frames"]), app["fade_wall"]);

@@ -11,7 +11,10 @@
 
 namespace ct {
 
-FramePacer::FramePacer() : lastTick_(SDL_GetPerformanceCounter()) {}
+// The first frame is due at once: the window shows its first screen as soon as it is drawn.
+FramePacer::FramePacer()
+    : lastTick_(SDL_GetPerformanceCounter() -
+                static_cast<uint64_t>(kFrameSeconds * static_cast<double>(SDL_GetPerformanceFrequency()))) {}
 
 float FramePacer::waitFrame() {
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
