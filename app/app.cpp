@@ -179,7 +179,6 @@ int run(const CommandLine& cmd, const ClassRegistry& registry, const std::string
   opt.config = loadAppConfig(dir, problems);
   for (auto& p : problems) std::cerr << inDataFolder(dir, p) << "\n";
   if (!problems.empty()) return 2;
-  if (const std::string fonts = missingFontsNotice(); !fonts.empty()) std::cerr << fonts << "\n";
   if (!cmd.screen.empty()) opt.config.firstScreen = cmd.screen;
 
   SdlFrontEndOptions feOptions;
@@ -203,6 +202,9 @@ int run(const CommandLine& cmd, const ClassRegistry& registry, const std::string
       return 2;
     }
   }
+  // Only now that there is somewhere to draw: a start without a display leaves at once. The
+  // notice of missing fonts comes from that thread when it is done.
+  lookUpFontsInBackground();
 
   // Scenario runs start from an empty store in a folder of their own (never a guessable name
   // that a link could wait at) unless one is named; it goes when the run ends.

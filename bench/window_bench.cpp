@@ -34,6 +34,7 @@
 #include "app/app.h"
 #include "font_file.h"
 #include "process_figures.h"
+#include "text/fonts.h"
 #include "text/fribidi_shaper.h"
 #include "runtime/runtime.h"
 #include "sdl/letterbox.h"
@@ -94,6 +95,7 @@ int appChild(double t0Ns) {
   const auto open0 = Clock::now();
   SdlFrontEnd fe(fo);
   const double openMs = since(open0) * 1e3;
+  lookUpFontsInBackground();  // as the app does once its window is open
   o.frontEnd = &fe;
   Runtime rt(registry, o);
   if (!rt.start("MenuScreen")) return 1;

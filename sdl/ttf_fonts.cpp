@@ -26,7 +26,7 @@ TtfFonts::TtfFonts() {
 TtfFonts::Face& TtfFonts::open(FontFamily f, bool bold) {
   Face& face = faces_[f][bold ? 1 : 0];
   if (face.font || face.failed) return face;
-  const FontFile& file = finder_.find(f, bold);
+  const FontFile& file = FontFinder::shared().find(f, bold);
   if (file.path.empty()) {
     face.failed = true;
     return face;

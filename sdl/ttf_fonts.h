@@ -1,5 +1,5 @@
 // The fonts of the chain opened with SDL2_ttf (HarfBuzz shaping), shared by every renderer of
-// the process: fontconfig is asked once per family and a font file is opened the first time
+// the process: their files are the shared FontFinder's, and a font file is opened the first time
 // one of its characters is needed. They tell the layout which characters they draw and how
 // wide a text is.
 #pragma once
@@ -42,7 +42,6 @@ class TtfFonts final : public GlyphCoverage, public TextMeasure {
   };
   Face& open(FontFamily f, bool bold);
 
-  FontFinder finder_;
   Face faces_[kFontFamilyCount][2];
   // Run widths by face, size and text. Best fit measures the same words at many sizes, and
   // SDL_ttf forgets its glyphs whenever a face changes size: each is shaped once. A session

@@ -84,6 +84,7 @@ TEST(CommandLineParser, ReadsEachFormAndRefusesWithOneLine) {
 struct BinaryRun {
   int status;
   std::string out, err;  // first line of each
+  std::string wholeErr;
 };
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
@@ -93,7 +94,7 @@ BinaryRun runBinary(const std::string& env, const std::string& args) {
   const fs::path errFile = fs::temp_directory_path() / ("careertests-app-test-" + std::to_string(::getpid()));
   const std::string cmd = env + " SDL_VIDEODRIVER=dummy timeout -s KILL 60 '" CT_BINARY "' " + args + " 2>'" +
                           errFile.string() + "'";
-  BinaryRun r{-1, "", ""};
+  BinaryRun r{-1, "", "", ""};
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return r;
   std::string out;
@@ -105,7 +106,8 @@ BinaryRun runBinary(const std::string& env, const std::string& args) {
   err << std::ifstream(errFile).rdbuf();
   fs::remove(errFile);
   r.out = firstLine(out);
-  r.err = firstLine(err.str());
+  r.wholeErr = err.str();
+  r.err = firstLine(r.wholeErr);
   return r;
 }
 
@@ -138,6 +140,18 @@ TEST(CommandLineBinary, ExitStatusAndFirstLine) {
     EXPECT_EQ(r.out, c.out) << c.env << " " << c.args;
     EXPECT_EQ(r.err, c.err) << c.env << " " << c.args;
   }
+}
+
+// The fonts are looked up on a thread of their own while the run goes on; the line that names
+// the missing ones still comes once and whole, however soon the run ends.
+TEST(CommandLineBinary, MissingFontsAreNamedOnceInAHeadlessRun) {
+  const BinaryRun r = runBinary("FONTCONFIG_FILE='" CT_SOURCE_DIR "/tests/fixtures/no_fonts.conf'",
+                                "--headless --script '" CT_SOURCE_DIR "/tests/scenarios/demo.scn'");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.wholeErr,
+            "fonts: not installed: Noto Sans, Noto Sans Arabic, Noto Sans Devanagari, Noto Sans Thai, Noto Sans CJK JP, "
+            "Noto Sans CJK KR, Noto Sans CJK SC, DejaVu Sans; their text is drawn in the next font of the chain or not at "
+            "all (Debian: fonts-noto-core fonts-noto-cjk fonts-dejavu-core)\n");
 }
 
 }  // namespace

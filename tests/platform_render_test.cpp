@@ -1,15 +1,19 @@
 // The drawing side of the platform: Arabic display forms, line breaking of every script, font
-// coverage of every interface language, the raster cache, capture and the locale mapping.
+// coverage of every interface language, the font lookup, the raster cache, capture and the locale mapping.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "localization/han_face.h"
+#include "text/fonts.h"
 #include "text/fribidi_shaper.h"
 #include "core/screen.h"
 #include "sdl/sdl_front_end.h"
@@ -210,6 +214,38 @@ TEST(FontCoverage, EveryInterfaceLanguageIsDrawnWithoutMissingGlyphs) {
   std::string missing;
   EXPECT_FALSE(fontCovers("ok \uE000", HanFace::SC, &missing));
   EXPECT_EQ(missing, "U+E000 '\uE000'");
+}
+
+// fontconfig's cache files mapped into this process.
+int fontconfigCachesMapped() {
+  std::ifstream maps("/proc/self/maps");
+  int n = 0;
+  for (std::string line; std::getline(maps, line);)
+    if (line.find("fontconfig") != std::string::npos && line.find(".cache-") != std::string::npos) ++n;
+  return n;
+}
+
+TEST(FontFinder, BackgroundLookupFindsWhatTheSynchronousOneDoesAndGivesFontconfigBack) {
+  FontFinder synchronous;
+  std::vector<FontFile> expected;
+  for (int f = 0; f < kFontFamilyCount; ++f)
+    for (bool bold : {false, true}) expected.push_back(synchronous.find(static_cast<FontFamily>(f), bold));
+  ASSERT_FALSE(expected[kNotoSans * 2].path.empty()) << "the tests need Noto Sans installed";
+
+  FontFinder background;
+  std::atomic<bool> done{false};
+  background.lookUpInBackground([&] { done = true; });
+  // Asked from the last entry it fills to the first: the first find waits for the lookup.
+  for (int f = kFontFamilyCount - 1; f >= 0; --f)
+    for (bool bold : {true, false}) {
+      const FontFile& want = expected[f * 2 + bold];
+      const FontFile& got = background.find(static_cast<FontFamily>(f), bold);
+      EXPECT_EQ(std::tie(got.path, got.index, got.syntheticBold), std::tie(want.path, want.index, want.syntheticBold))
+          << familyName(static_cast<FontFamily>(f)) << (bold ? " bold" : " regular");
+    }
+  while (!done) std::this_thread::yield();
+  // Every entry known: fontconfig has let go of its caches.
+  EXPECT_EQ(fontconfigCachesMapped(), 0);
 }
 
 // A camera on `screen` that clears to `background`.
