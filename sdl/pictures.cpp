@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "core/picture_file.h"
 #include "sdl/sdl_services.h"
@@ -89,6 +90,43 @@ const PictureCache::Picture* PictureCache::shadowShape(int w, int h, int pad, in
   return mask(w, h, pad, radius, [k](float d) { return 0.5f * std::erfc(d * k); });
 }
 
+void fillShapeMask(uint32_t* pixels, int pitch, int w, int h, int pad, int radius, float scale,
+                   const std::function<float(float)>& cover) {
+  const float hx = w / 2.0f - pad, hy = h / 2.0f - pad, r = static_cast<float>(radius);
+  auto alpha = [&](float d) { return (static_cast<uint32_t>(std::lround(cover(d / scale) * 255.0f)) << 24) | 0x00FFFFFFu; };
+  // The signed distance from the centre of pixel (x, y) of the top left quarter to the outline
+  // (negative inside).
+  auto at = [&](int x, int y) {
+    const float qx = std::fabs(x + 0.5f - w / 2.0f) - (hx - r), qy = std::fabs(y + 0.5f - h / 2.0f) - (hy - r);
+    const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+    return alpha(outside + std::min(std::max(qx, qy), 0.0f) - r);
+  };
+  // The mask is the same mirrored left to right and top to bottom. Past its corners (pad +
+  // radius pixels from both edges) a pixel is as far inside as it is from its nearest edge, so
+  // it takes the edge's value at that depth: only the corner is measured pixel by pixel. All
+  // the distances are whole or half pixels, exact in floats, so this gives the same bytes as
+  // measuring every pixel.
+  const int halfW = (w + 1) / 2, halfH = (h + 1) / 2, corner = std::max(0, pad + radius);
+  const int cw = std::min(corner, halfW), ch = std::min(corner, halfH);
+  std::vector<uint32_t> edge(static_cast<size_t>(halfW));  // min(tx, ty) <= tx < halfW
+  for (size_t m = 0; m < edge.size(); ++m) {
+    const float q = std::fabs(static_cast<float>(m) + 0.5f - w / 2.0f) - (hx - r);
+    edge[m] = alpha(q - r);
+  }
+  std::vector<uint32_t> tile(static_cast<size_t>(cw) * static_cast<size_t>(ch));
+  for (int y = 0; y < ch; ++y)
+    for (int x = 0; x < cw; ++x) tile[static_cast<size_t>(y) * cw + x] = at(x, y);
+  for (int y = 0; y < h; ++y) {
+    const int ty = std::min(y, h - 1 - y);
+    uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
+    for (int tx = 0; tx < halfW; ++tx) {
+      const uint32_t v = tx < cw && ty < ch ? tile[static_cast<size_t>(ty) * cw + tx] : edge[std::min(tx, ty)];
+      row[tx] = v;
+      row[w - 1 - tx] = v;
+    }
+  }
+}
+
 template <class Cover>
 const PictureCache::Picture* PictureCache::mask(int w, int h, int pad, int radius, Cover cover) {
   bool fresh = false;
@@ -106,18 +144,8 @@ const PictureCache::Picture* PictureCache::mask(int w, int h, int pad, int radiu
   }
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
-  const float hx = w / 2.0f - pad, hy = h / 2.0f - pad, r = static_cast<float>(radius);
   SDL_LockSurface(s);
-  for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
-    for (int x = 0; x < w; ++x) {
-      // Signed distance from the pixel's centre to the outline (negative inside).
-      const float qx = std::fabs(x + 0.5f - w / 2.0f) - (hx - r), qy = std::fabs(y + 0.5f - h / 2.0f) - (hy - r);
-      const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
-      const float d = outside + std::min(std::max(qx, qy), 0.0f) - r;
-      row[x] = (static_cast<uint32_t>(std::lround(cover(d / k) * 255.0f)) << 24) | 0x00FFFFFFu;
-    }
-  }
+  fillShapeMask(static_cast<uint32_t*>(s->pixels), s->pitch / 4, w, h, pad, radius, k, cover);
   SDL_UnlockSurface(s);
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, s);
   SDL_FreeSurface(s);

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <functional>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +106,45 @@ TEST(SdlWindow, PicturesAreMadeAtTheSizeTheWindowShowsThem) {
   fe.pollEvents(events);
   EXPECT_EQ(pureStripes(900, 1600, 2), "");
   std::filesystem::remove_all(dir);
+}
+
+// Shapes are built from their corners and edges: the same bytes as measuring every pixel's
+// distance to the outline, for buttons, shadows, pills, shapes smaller than their corners and
+// shapes made smaller than drawn.
+TEST(PictureCache, ShapeMasksFromTheirCornersMatchEveryPixelMeasured) {
+  auto feather = [](float f) { return [f](float d) { return std::clamp(0.5f - d / f, 0.0f, 1.0f); }; };
+  auto blur = [](float sigma) {
+    const float k = 1.0f / (sigma * std::sqrt(2.0f));
+    return [k](float d) { return 0.5f * std::erfc(d * k); };
+  };
+  struct Case {
+    int w, h, pad, radius;
+    float scale;
+    std::function<float(float)> cover;
+  };
+  const Case cases[] = {
+      {400, 90, 0, 20, 1.0f, feather(1)},   {401, 91, 0, 20, 1.0f, feather(2)},  {90, 90, 0, 45, 1.0f, feather(1)},
+      {60, 30, 0, 40, 1.0f, feather(1)},    {7, 5, 0, 0, 1.0f, feather(1)},      {1, 1, 0, 0, 1.0f, feather(1)},
+      {460, 130, 24, 20, 1.0f, blur(8)},    {41, 300, 12, 9, 1.0f, blur(4)},     {30, 30, 24, 20, 1.0f, blur(8)},
+      {4096, 600, 0, 60, 0.25f, feather(1)}, {2000, 40, 6, 10, 0.5f, blur(2)},
+  };
+  for (const Case& c : cases) {
+    const int pitch = c.w + (c.w % 2);  // rows may be wider than the mask
+    std::vector<uint32_t> built(static_cast<size_t>(pitch) * c.h), each(built.size());
+    fillShapeMask(built.data(), pitch, c.w, c.h, c.pad, c.radius, c.scale, c.cover);
+    const float hx = c.w / 2.0f - c.pad, hy = c.h / 2.0f - c.pad, r = static_cast<float>(c.radius);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        const float qx = std::fabs(x + 0.5f - c.w / 2.0f) - (hx - r), qy = std::fabs(y + 0.5f - c.h / 2.0f) - (hy - r);
+        const float d = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+        each[static_cast<size_t>(y) * pitch + x] =
+            (static_cast<uint32_t>(std::lround(c.cover(d / c.scale) * 255.0f)) << 24) | 0x00FFFFFFu;
+      }
+    size_t wrong = 0;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) wrong += built[static_cast<size_t>(y) * pitch + x] != each[static_cast<size_t>(y) * pitch + x];
+    EXPECT_EQ(wrong, 0u) << c.w << "x" << c.h << " pad " << c.pad << " radius " << c.radius;
+  }
 }
 
 // The pictures and shapes kept stay within their budget, the least recently drawn going first
