@@ -22,6 +22,80 @@ bool endsWith(const std::string& s, const char* suffix) {
   return true;
 }
 
+// The taps of one axis resampled from n to m pixels: each target pixel the average of the source
+// pixels it covers (smaller), or the two nearest source pixels weighed by distance (larger).
+struct Tap {
+  int from;
+  float weight;
+};
+std::vector<std::vector<Tap>> axisTaps(int n, int m) {
+  std::vector<std::vector<Tap>> taps(static_cast<size_t>(m));
+  const double scale = static_cast<double>(n) / m;
+  for (int i = 0; i < m; ++i) {
+    auto& t = taps[static_cast<size_t>(i)];
+    if (scale >= 1.0) {
+      const double a = i * scale, b = (i + 1) * scale;
+      for (int k = static_cast<int>(a); k < n && k < b; ++k)
+        if (const double cover = std::min<double>(b, k + 1) - std::max<double>(a, k); cover > 0)
+          t.push_back({k, static_cast<float>(cover / scale)});
+    } else {
+      const double at = std::clamp((i + 0.5) * scale - 0.5, 0.0, n - 1.0);
+      const int k = static_cast<int>(at);
+      const float f = static_cast<float>(at - k);
+      t.push_back({k, 1.0f - f});
+      if (f > 0.0f && k + 1 < n) t.push_back({k + 1, f});
+    }
+  }
+  return taps;
+}
+
+// A picture file drawn at another size, resampled once to that size (w x h), its colours
+// averaged by their alpha so that transparent pixels leave no dark fringe. Null if no memory.
+SDL_Surface* resampled(SDL_Surface* picture, int w, int h) {
+  SDL_Surface* src = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_Surface* out = src ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+  if (!out) {
+    if (src) SDL_FreeSurface(src);
+    return nullptr;
+  }
+  const auto across = axisTaps(src->w, w), down = axisTaps(src->h, h);
+  // Row by row: the source rows of a target row summed (alpha-weighted), then across.
+  std::vector<float> row(static_cast<size_t>(src->w) * 4);
+  SDL_LockSurface(src);
+  SDL_LockSurface(out);
+  for (int y = 0; y < h; ++y) {
+    std::fill(row.begin(), row.end(), 0.0f);
+    for (const Tap& ty : down[static_cast<size_t>(y)]) {
+      const auto* line = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
+                                                           static_cast<ptrdiff_t>(ty.from) * src->pitch);
+      for (int x = 0; x < src->w; ++x) {
+        const uint32_t p = line[x];
+        const float a = static_cast<float>(p >> 24) * ty.weight;
+        float* q = &row[static_cast<size_t>(x) * 4];
+        q[0] += a;
+        q[1] += a * static_cast<float>((p >> 16) & 0xFF);
+        q[2] += a * static_cast<float>((p >> 8) & 0xFF);
+        q[3] += a * static_cast<float>(p & 0xFF);
+      }
+    }
+    auto* target = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch);
+    for (int x = 0; x < w; ++x) {
+      float sum[4] = {};
+      for (const Tap& tx : across[static_cast<size_t>(x)])
+        for (int c = 0; c < 4; ++c) sum[c] += row[static_cast<size_t>(tx.from) * 4 + c] * tx.weight;
+      auto channel = [&](int c) {
+        return sum[0] > 0.0f ? static_cast<uint32_t>(std::clamp(std::lround(sum[c] / sum[0]), 0L, 255L)) : 0u;
+      };
+      const uint32_t a = static_cast<uint32_t>(std::clamp(std::lround(sum[0]), 0L, 255L));
+      target[x] = (a << 24) | (channel(1) << 16) | (channel(2) << 8) | channel(3);
+    }
+  }
+  SDL_UnlockSurface(out);
+  SDL_UnlockSurface(src);
+  SDL_FreeSurface(src);
+  return out;
+}
+
 }  // namespace
 
 PictureCache::PictureCache(SDL_Renderer* renderer, std::string dataDir, size_t budgetBytes)
@@ -41,8 +115,12 @@ const PictureCache::Picture* PictureCache::picture(const std::string& path, int 
   const bool svg = endsWith(path, ".svg");
   // Asked for every picture of every frame: the key is built in a buffer that keeps its
   // capacity, so a picture already loaded costs a lookup and no allocation.
+  // Every picture is made at the size it is drawn (at most kMaxPictureSide a side: beyond it
+  // drawing stretches it), so drawing it is a plain copy.
+  w = std::min(w, kMaxPictureSide);
+  h = std::min(h, kMaxPictureSide);
   key_.assign(path);
-  if (svg && w > 0 && h > 0) {
+  if (w > 0 && h > 0) {
     key_ += '|';
     key_ += std::to_string(w);
     key_ += 'x';
@@ -60,6 +138,16 @@ const PictureCache::Picture* PictureCache::picture(const std::string& path, int 
     std::fprintf(stderr, "picture %s: cannot load: %s\n", file.c_str(), why.c_str());
     p.failed = true;
     return nullptr;
+  }
+  if (!svg && w > 0 && h > 0 && (s->w != w || s->h != h)) {
+    SDL_Surface* sized = resampled(s, w, h);
+    SDL_FreeSurface(s);
+    s = sized;
+    if (!s) {
+      std::fprintf(stderr, "picture %s: cannot load: out of memory\n", file.c_str());
+      p.failed = true;
+      return nullptr;
+    }
   }
   const int tw = s->w, th = s->h;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, s);

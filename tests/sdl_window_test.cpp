@@ -58,54 +58,104 @@ TEST(SdlWindow, ShowsTheLogoAsItsIcon) {
   std::filesystem::remove_all(empty);
 }
 
+// The front end's window: the last one opened.
+SDL_Window* lastWindow() {
+  SDL_Window* w = nullptr;
+  for (Uint32 id = 1; id < 1000; ++id)
+    if (SDL_Window* found = SDL_GetWindowFromID(id)) w = found;
+  return w;
+}
+
+// A window showing one picture across its top, from a data folder of its own.
+struct PictureWindow {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("careertests-pictures-" + std::to_string(::getpid()));
+  std::unique_ptr<SdlFrontEnd> fe;
+  Screen screen;
+
+  explicit PictureWindow(const std::string& picture) {
+    std::filesystem::create_directories(dir);
+    SdlFrontEndOptions o;
+    o.headless = false;
+    o.dataDir = dir.string();
+    o.windowWidth = 450;
+    o.windowHeight = 800;
+    fe = std::make_unique<SdlFrontEnd>(o);
+    auto shown = std::make_unique<Object>();
+    shown->id = "Picture";
+    shown->rect = {0, 0, 1080, 480};
+    shown->image = Image{};
+    shown->image->picture = picture;
+    screen.addObject(std::move(shown));
+  }
+  ~PictureWindow() { std::filesystem::remove_all(dir); }
+
+  // The window drawn and its pixels along a row near the top; empty if it is not width x height.
+  std::vector<uint32_t> shownRow(int width, int height) {
+    fe->draw(screen, {});
+    const std::string png = (dir / "window.png").string();
+    std::vector<uint32_t> row;
+    if (!fe->captureWindow(png)) return row;
+    SDL_Surface* shown = IMG_Load(png.c_str());
+    if (!shown) return row;
+    if (shown->w == width && shown->h == height)
+      for (int x = 0; x < width; ++x) row.push_back(rgbAt(shown, x, height / 16));
+    SDL_FreeSurface(shown);
+    return row;
+  }
+  void resize(int width, int height) {
+    SDL_Window* w = lastWindow();
+    ASSERT_NE(w, nullptr);
+    SDL_SetWindowSize(w, width, height);
+    std::vector<InputEvent> events;
+    fe->pollEvents(events);
+  }
+};
+
+// Stripes of `stripe` pixels, white first; "" when the row is just that.
+std::string pureStripes(const std::vector<uint32_t>& row, size_t width, int stripe) {
+  if (row.size() != width) return "window of another size";
+  for (size_t x = 0; x < width; ++x)
+    if (row[x] != ((x / stripe) % 2 == 0 ? 0xFFFFFFu : 0x000000u)) return "pixel " + std::to_string(x);
+  return "";
+}
+
 // A window's pictures are rasterised at the size they have in it, again after a resize: stripes
 // one window pixel wide stay pure black and white (made at reference size and scaled down they
 // would be grey).
 TEST(SdlWindow, PicturesAreMadeAtTheSizeTheWindowShowsThem) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("careertests-stripes-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  PictureWindow window("stripes.svg");
   std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='450' height='10' viewBox='0 0 450 10' "
                     "shape-rendering='crispEdges'><rect width='450' height='10' fill='#000'/>";
   for (int x = 0; x < 450; x += 2) svg += "<rect x='" + std::to_string(x) + "' width='1' height='10' fill='#fff'/>";
-  std::ofstream(dir / "stripes.svg") << svg << "</svg>";
-  SdlFrontEndOptions o;
-  o.headless = false;
-  o.dataDir = dir.string();
-  o.windowWidth = 450;
-  o.windowHeight = 800;
-  SdlFrontEnd fe(o);
-  Screen screen;
-  auto stripes = std::make_unique<Object>();
-  stripes->id = "Stripes";
-  stripes->rect = {0, 0, 1080, 480};
-  stripes->image = Image{};
-  stripes->image->picture = "stripes.svg";
-  screen.addObject(std::move(stripes));
-  auto pureStripes = [&](int width, int height, int stripe) {
-    fe.draw(screen, {});
-    const std::string png = (dir / "window.png").string();
-    if (!fe.captureWindow(png)) return std::string("no capture");
-    SDL_Surface* shown = IMG_Load(png.c_str());
-    if (!shown) return std::string("no picture");
-    std::string wrong;
-    if (shown->w != width || shown->h != height) wrong = "window of " + std::to_string(shown->w);
-    for (int x = 0; x < width && wrong.empty(); ++x) {
-      const uint32_t expected = (x / stripe) % 2 == 0 ? 0xFFFFFFu : 0x000000u;
-      if (rgbAt(shown, x, height / 16) != expected) wrong = "pixel " + std::to_string(x);
-    }
-    SDL_FreeSurface(shown);
-    return wrong;
-  };
-  EXPECT_EQ(pureStripes(450, 800, 1), "");
-  SDL_Window* w = nullptr;  // the front end's window: the last one opened
-  for (Uint32 id = 1; id < 1000; ++id)
-    if (SDL_Window* found = SDL_GetWindowFromID(id)) w = found;
-  ASSERT_NE(w, nullptr);
-  SDL_SetWindowSize(w, 900, 1600);
-  std::vector<InputEvent> events;
-  fe.pollEvents(events);
-  EXPECT_EQ(pureStripes(900, 1600, 2), "");
-  std::filesystem::remove_all(dir);
+  std::ofstream(window.dir / "stripes.svg") << svg << "</svg>";
+  EXPECT_EQ(pureStripes(window.shownRow(450, 800), 450, 1), "");
+  window.resize(900, 1600);
+  EXPECT_EQ(pureStripes(window.shownRow(900, 1600), 900, 2), "");
+}
+
+// A PNG too is made once at the size it is drawn, each pixel the average of those it covers:
+// stripes of one file pixel shown a third as wide are two greys, two parts white and one black
+// and back (a stretched copy, picking or blending the nearest file pixels, shows pure black and
+// white), and at their own size pure stripes again.
+TEST(SdlWindow, PngPicturesAreAveragedToTheSizeTheyAreDrawn) {
+  PictureWindow window("stripes.png");
+  SDL_Surface* stripes = SDL_CreateRGBSurfaceWithFormat(0, 1350, 20, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(stripes, nullptr);
+  for (int x = 0; x < 1350; ++x) {
+    const SDL_Rect column{x, 0, 1, 20};
+    SDL_FillRect(stripes, &column, x % 2 == 0 ? 0xFFFFFFFFu : 0xFF000000u);
+  }
+  ASSERT_EQ(IMG_SavePNG(stripes, (window.dir / "stripes.png").string().c_str()), 0);
+  SDL_FreeSurface(stripes);
+  const std::vector<uint32_t> third = window.shownRow(450, 800);
+  ASSERT_EQ(third.size(), 450u);
+  for (size_t x = 0; x < third.size(); ++x) {
+    const uint32_t grey = x % 2 == 0 ? 170 : 85;  // white-black-white, then black-white-black
+    const uint32_t r = third[x] >> 16, g = (third[x] >> 8) & 0xFF, b = third[x] & 0xFF;
+    ASSERT_TRUE(r == g && g == b && r + 2 >= grey && r <= grey + 2) << "pixel " << x << ": " << std::hex << third[x];
+  }
+  window.resize(1350, 2400);
+  EXPECT_EQ(pureStripes(window.shownRow(1350, 2400), 1350, 1), "");
 }
 
 // Shapes are built from their corners and edges: the same bytes as measuring every pixel's
