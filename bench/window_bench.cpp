@@ -295,6 +295,7 @@ int main(int argc, char** argv) {
   row("idle menu, CPU of one core", "%", 100, app["idle_cpu"], idle["idle_cpu"]);
   row("changing frame (menu fade-out / one line)", "ms", 1e3, app["fade_frame_cpu"], text["frame_cpu"]);
   row("peak resident memory on the menu / idle", "MB", 1, app["rss"], idle["rss"]);
+  row("resident memory, menu asleep / one line", "MB", 1, app["menu_now"], text["rss_now"]);
   row("opening the window and its renderer", "ms", 1, app["open_ms"], idle["open_ms"]);
   row("start to the first frame (careertests / one line)", "ms", 1, appFirst["first_ms"], bareFirst["first_ms"]);
   row("start to the menu's first frame / one line", "ms", 1, app["first_ms"], text["first_ms"]);

@@ -37,6 +37,11 @@ class FramePainter {
   SDL_Rect frameBox() const;
   // The window's pixels may be lost: nothing kept is put back.
   void forgetKept() { belowList_.clear(); }
+  // The still part is given up (its pixels are a window's worth of memory); the next changing
+  // frame draws it again.
+  void releaseKept();
+  // Whether a still part is kept (tests).
+  bool keepsStill() const { return still_ || below_; }
   // Frames drawn to the target (and shown, in a window).
   uint64_t framesRendered() const { return rendered_; }
 

@@ -296,6 +296,7 @@ TEST(Lifecycle, ButtonsRunTheirListInOrderOnAClickOnly) {
 class FakeWindow : public FrontEnd {
  public:
   std::vector<double> sleeps;  // what each waitForEvent asked
+  int settled = 0;             // settle() calls
   double inputAfter = std::numeric_limits<double>::infinity();  // a pointer move after this much sleep
   std::vector<InputEvent> pending;
 
@@ -314,6 +315,7 @@ class FakeWindow : public FrontEnd {
   float frameSeconds = 1.0f / 60.0f;  // what each waitFrame says the last frame took
   float waitFrame() override { return frameSeconds; }
   bool drawChanged() const override { return changed_; }
+  void settle() override { ++settled; }
   double waitForEvent(double seconds) override {
     sleeps.push_back(seconds);
     if (!pending.empty()) return 0.0;  // queued already: no sleep
@@ -358,7 +360,9 @@ TEST(WindowSleep, AStillScreenSleepsUntilItsWaitIsDueAndTheWaitResumesOnTime) {
   EXPECT_NEAR(rig.rt->restSeconds(), 2.0 - before, 1e-9);
   rig.turns(1);
   // The sleep leaves one frame's time to the frame that follows it, which resumes the wait.
+  // Before so long a sleep the window may give up what it keeps for changing frames.
   ASSERT_EQ(rig.window.sleeps.size(), 1u);
+  EXPECT_EQ(rig.window.settled, 1);
   EXPECT_NEAR(rig.window.sleeps[0], 2.0 - before - kFrame, 1e-9);
   EXPECT_GE(rig.rt->time(), 2.0 - 1e-9);
   EXPECT_NEAR(rig.rt->time(), 2.0, 1e-6);

@@ -158,6 +158,31 @@ TEST(SdlWindow, PngPicturesAreAveragedToTheSizeTheyAreDrawn) {
   EXPECT_EQ(pureStripes(window.shownRow(1350, 2400), 1350, 1), "");
 }
 
+// While a fade runs the window keeps the still part below it; before a long sleep it gives that
+// up (a window's worth of pixels) and the next fade frame draws it again, the same.
+TEST(SdlWindow, TheStillPartOfAFadeIsGivenUpWhenTheWindowSettles) {
+  PictureWindow window("stripes.svg");
+  std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='90' height='10'><rect width='30' height='10' fill='#c33'/></svg>";
+  std::ofstream(window.dir / "stripes.svg") << svg;
+  auto fade = std::make_unique<Object>();
+  fade->id = "Fade";
+  fade->rect = {0, 0, 1080, 1920};
+  fade->image = Image{};
+  Object* cover = window.screen.addObject(std::move(fade));
+  auto faded = [&](float alpha) {
+    cover->image->color = {0, 0, 0, alpha};
+    return window.shownRow(450, 800);
+  };
+  for (float alpha : {0.1f, 0.2f, 0.3f}) faded(alpha);
+  EXPECT_TRUE(window.fe->keepsStillPart());
+  const std::vector<uint32_t> kept = faded(0.4f);
+  window.fe->settle();
+  EXPECT_FALSE(window.fe->keepsStillPart());
+  for (float alpha : {0.1f, 0.2f, 0.3f}) faded(alpha);
+  EXPECT_EQ(faded(0.4f), kept);
+  EXPECT_TRUE(window.fe->keepsStillPart());
+}
+
 // Shapes are built from their corners and edges: the same bytes as measuring every pixel's
 // distance to the outline, for buttons, shadows, pills, shapes smaller than their corners and
 // shapes made smaller than drawn.
