@@ -207,6 +207,14 @@ void Runtime::deliver(const std::vector<InputEvent>& events) {
 void Runtime::frame(float dt, const std::vector<InputEvent>& events) {
   quiet_ = false;
   if (quit_) return;
+  // The frame's settings changes are written once, when it is over (after it is shown).
+  struct WriteAtEnd {
+    SettingsStore* store;
+    ~WriteAtEnd() {
+      if (store) store->writeHeld();
+    }
+  } writeAtEnd{options_.settings};
+  if (options_.settings) options_.settings->holdWrites();
   if (!screen_) {
     if (!start(options_.config.firstScreen)) {
       quit_ = true;

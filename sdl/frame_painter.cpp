@@ -73,7 +73,8 @@ void copyPixels(const SDL_Surface* from, SDL_Surface* to) {
 
 FramePainter::FramePainter(const SdlWindow& target)
     : window_(target.window()), renderer_(target.renderer()), surface_(target.surface()), software_(target.software()) {
-  paint(0);
+  // A window shows nothing before its first screen is drawn: no black frame comes first.
+  if (!window_) paint(0);
   rendered_ = 0;
 }
 

@@ -17,7 +17,8 @@ class SdlWindow;
 
 class FramePainter {
  public:
-  // Shows a first black frame, so that a capture before any draw has something to write.
+  // Headless, starts with a black frame, so that a capture before any draw has something to
+  // write; a window's first frame is its first screen.
   explicit FramePainter(const SdlWindow& target);
   ~FramePainter();
   FramePainter(const FramePainter&) = delete;
