@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "data/data_folder.h"
 #include "data/json_file.h"
@@ -751,6 +753,22 @@ TEST(DataCache, EachTableIsMadeOnceAndAFailureIsKeptToo) {
   for (int i = 0; i < 2; ++i)
     EXPECT_THROW(DataCache::get<Table>("/cache-test", "broken.json", broken), std::out_of_range);
   EXPECT_EQ(tries, 1);
+
+  // Asked on several threads at once (one reading ahead, the others needing it): made once, and
+  // every thread gets that one.
+  std::atomic<int> slow{0};
+  auto slowly = [&] {
+    ++slow;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return Table{7};
+  };
+  std::vector<std::shared_ptr<const Table>> got(4);
+  {
+    std::vector<std::jthread> askers;
+    for (auto& g : got) askers.emplace_back([&g, &slowly] { g = DataCache::get<Table>("/cache-test", "slow.json", slowly); });
+  }
+  EXPECT_EQ(slow, 1);
+  for (auto& g : got) EXPECT_EQ(g, got[0]);
 }
 
 TEST(DataFolder, ProblemLinesNameTheFolder) {
