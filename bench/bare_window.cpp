@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
     if (frames++ == 0) firstMs = msSinceStart(t0Ns);
   }
   const double cpu = cpuSeconds() - cpu0, wall = since();
-  std::printf("first_ms=%.3f open_ms=%.3f idle_cpu=%.5f frame_cpu=%.7f frames=%d fps=%.2f rss=%.2f\n", firstMs, openMs, cpu / wall,
-              cpu / frames, frames, frames / wall, peakRssMb());
+  std::printf("first_ms=%.3f open_ms=%.3f idle_cpu=%.5f frame_cpu=%.7f frames=%d fps=%.2f rss=%.2f rss_now=%.2f\n", firstMs, openMs, cpu / wall,
+              cpu / frames, frames, frames / wall, peakRssMb(), rssMb());
   if (text) SDL_DestroyTexture(text);
   if (line) SDL_FreeSurface(line);
   if (font) TTF_CloseFont(font);

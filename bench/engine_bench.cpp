@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/app.h"
+#include "data/json_file.h"
 #include "text/fribidi_shaper.h"
 #include "runtime/runtime.h"
 #include "data/settings_store.h"
@@ -47,6 +48,15 @@ void BM_TestScreenLoad(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TestScreenLoad)->Unit(benchmark::kMillisecond);
+
+// Reading a data file: parsed, checked (keys, texts, depth) and indexed.
+void BM_ReadDataFile(benchmark::State& state, const char* file) {
+  const std::string dir = dataDirectory().value();
+  for (auto _ : state) benchmark::DoNotOptimize(readDataFile(dir, file));
+}
+BENCHMARK_CAPTURE(BM_ReadDataFile, test_titles, "content/strings/test_titles.json")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReadDataFile, profession_types, "content/strings/profession_types.json")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReadDataFile, test1, "content/test1.json")->Unit(benchmark::kMicrosecond);
 
 void BM_DemoFrame(benchmark::State& state) {
   Bench b("English");

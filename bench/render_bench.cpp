@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,7 @@
 
 #include "font_file.h"
 #include "core/screen.h"
+#include "sdl/pictures.h"
 #include "sdl/sdl_front_end.h"
 #include "sdl/text_renderer.h"
 
@@ -83,6 +86,20 @@ void BM_BareSdlClearPresent(benchmark::State& state) {
 BENCHMARK(BM_SteadyFrame40Labels);
 BENCHMARK(BM_SteadyFrame40LabelsFullRedraw);
 BENCHMARK(BM_BareSdlClearPresent);
+
+// Making a button's shape and its shadow at reference size (the menu has a dozen), built from
+// their corners and edges.
+void BM_ButtonShapeAndShadow(benchmark::State& state) {
+  std::vector<uint32_t> shape(1000 * 200), shadow(1060 * 260);
+  const float k = 1.0f / (8.0f * std::sqrt(2.0f));
+  for (auto _ : state) {
+    ct::fillShapeMask(shape.data(), 1000, 1000, 200, 0, 40, 1.0f, [](float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); });
+    ct::fillShapeMask(shadow.data(), 1060, 1060, 260, 24, 40, 1.0f, [k](float d) { return 0.5f * std::erfc(d * k); });
+    benchmark::DoNotOptimize(shape.data());
+    benchmark::DoNotOptimize(shadow.data());
+  }
+}
+BENCHMARK(BM_ButtonShapeAndShadow)->Unit(benchmark::kMicrosecond);
 
 // --- cold start ---
 

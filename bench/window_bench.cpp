@@ -1,13 +1,18 @@
 // What the app's window costs against a bare SDL program with a window of the same size, each
 // in a fresh process of its own so that peak resident memory is that program's alone:
 //   app   the real window path (front end, runtime, menu screen), this program started again
-//         with --child=app: the time to open the window, CPU per second while the menu sits
-//         idle, peak RSS on the menu, a click on Start while the loop sleeps until the frame it
-//         changes is shown, CPU per frame and frame rate while the menu fades out, the screen
-//         switch's load frame and the longest of the next screen's first frames;
+//         with --child=app: the time from its start to the menu's first frame, to open the
+//         window, CPU per second while the menu sits idle, peak and resident memory on the
+//         menu, a click on Start while the loop sleeps until the frame it changes is shown, CPU
+//         per frame and frame rate while the menu fades out, the screen switch's load frame and
+//         the longest of the next screen's first frames, memory after twenty tests;
+//   careertests  the binary itself started as a user starts it (a first start, its own settings
+//         file), timed from exec to its first frame (the splash screen, every part of it drawn)
+//         by bench/first_present_probe, loaded into it;
 //   bare  bench/bare_window, which links SDL2 and SDL_ttf and nothing else: a window that
 //         clears and presents at 60 Hz (idle: CPU per second, peak RSS, time to open), and one
-//         that also draws a line of text (CPU per frame, frame rate).
+//         that also draws a line of text in a font whose file it is given (CPU per frame, frame
+//         rate, resident memory, and with the probe the time to its first frame).
 // The video driver is SDL's dummy unless --driver NAME says otherwise (x11 under Xvfb, say).
 // Prints the figures and the ratios app / bare.
 //
@@ -297,6 +302,7 @@ int main(int argc, char** argv) {
   row("idle menu, CPU of one core", "%", 100, app["idle_cpu"], idle["idle_cpu"]);
   row("changing frame (menu fade-out / one line)", "ms", 1e3, app["fade_frame_cpu"], text["frame_cpu"]);
   row("peak resident memory on the menu / idle", "MB", 1, app["rss"], idle["rss"]);
+  row("resident memory, menu asleep / one line", "MB", 1, app["menu_now"], text["rss_now"]);
   row("opening the window and its renderer", "ms", 1, app["open_ms"], idle["open_ms"]);
   row("start to the first frame (careertests / one line)", "ms", 1, appFirst["first_ms"], bareFirst["first_ms"]);
   row("start to the menu's first frame / one line", "ms", 1, app["first_ms"], text["first_ms"]);

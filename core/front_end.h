@@ -47,6 +47,9 @@ class FrontEnd {
   // (never more than asked), which the next waitFrame() does not count again. When input ended
   // the sleep, the next waitFrame() does not sleep: the input is handled at once.
   virtual double waitForEvent(double /*seconds*/) { return 0.0; }
+  // The frame will stay as it is for a while (a long sleep comes): what is kept only to draw
+  // changing frames faster can go, to be made again when something moves.
+  virtual void settle() {}
 };
 
 }  // namespace ct

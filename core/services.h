@@ -16,6 +16,10 @@ class SettingsStore {
   virtual std::string get(const std::string& key) const = 0;
   virtual void set(const std::string& key, const std::string& value) = 0;
   virtual void remove(const std::string& key) = 0;
+  // Changes until writeHeld() may be written together then, rather than one by one (a frame's
+  // changes are written once, after the frame is shown).
+  virtual void holdWrites() {}
+  virtual void writeHeld() {}
 };
 
 class Log {

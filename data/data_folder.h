@@ -15,7 +15,8 @@ namespace ct {
 class DataCache {
  public:
   // The table of type T called `name` (its file, say) in `dataDir`, made by load() on first
-  // need; the exception that load() threw is thrown again every time it is asked for.
+  // need, once even when threads ask at once; the exception that load() threw is thrown again
+  // every time it is asked for.
   template <class T, class Load>
   static std::shared_ptr<const T> get(const std::string& dataDir, const std::string& name, Load load) {
     auto made = find(typeid(T).name(), dataDir, name,

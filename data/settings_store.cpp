@@ -137,7 +137,20 @@ class FileLock {
   int fd_;
 };
 
+// The file's text for these settings.
+std::string settingsText(const Values& values) {
+  Json doc = Json::object();
+  for (auto& [k, v] : values) doc[k] = v;
+  // Invalid UTF-8 in a value must not throw: replace it rather than lose the whole file.
+  return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
 }  // namespace
+
+void FileSettingsStore::tooLarge() const {
+  std::cerr << path_ << ": the settings would be larger than " << (kMaxBytes >> 20)
+            << " MiB, which the next start would refuse; the change is not stored\n";
+}
 
 FileSettingsStore::FileSettingsStore(std::string path) : path_(std::move(path)) {
   const std::string file = resolveLinks(path_);
@@ -158,16 +171,45 @@ void FileSettingsStore::remove(const std::string& key) {
 void FileSettingsStore::change(const std::string& key, const Change& to) {
   auto was = values_.find(key);
   const Change before = was == values_.end() ? Change() : Change(was->second);
-  auto waiting = pending_.find(key);
-  const std::optional<Change> pendingBefore = waiting == pending_.end() ? std::nullopt : std::optional(waiting->second);
+  // What to put back if the change is refused: the value, and the unwritten change if any.
+  std::map<std::string, Change> one{{key, before}}, onePending;
+  if (auto waiting = pending_.find(key); waiting != pending_.end()) onePending[key] = waiting->second;
   if (to) values_[key] = *to;
   else values_.erase(key);
   pending_[key] = to;
-  if (save() != Saved::TooLarge) return;
-  if (before) values_[key] = *before;
-  else values_.erase(key);
-  if (pendingBefore) pending_[key] = *pendingBefore;
-  else pending_.erase(key);
+  if (held_) {
+    // Written later: only the size is checked now, on what this run holds.
+    if (settingsText(values_).size() > kMaxBytes) {
+      tooLarge();
+      undo(one, onePending);
+      return;
+    }
+    if (heldBefore_.try_emplace(key, before).second && !onePending.empty()) heldPendingBefore_[key] = onePending[key];
+    return;
+  }
+  if (save() == Saved::TooLarge) undo(one, onePending);
+}
+
+void FileSettingsStore::undo(const std::map<std::string, Change>& before,
+                             const std::map<std::string, Change>& pendingBefore) {
+  for (auto& [key, value] : before) {
+    if (value) values_[key] = *value;
+    else values_.erase(key);
+    if (auto p = pendingBefore.find(key); p != pendingBefore.end()) pending_[key] = p->second;
+    else pending_.erase(key);
+  }
+}
+
+void FileSettingsStore::writeHeld() {
+  held_ = false;
+  auto before = std::move(heldBefore_), pendingBefore = std::move(heldPendingBefore_);
+  heldBefore_.clear();
+  heldPendingBefore_.clear();
+  if (!pending_.empty() && save() == Saved::TooLarge) undo(before, pendingBefore);
+}
+
+FileSettingsStore::~FileSettingsStore() {
+  if (!heldBefore_.empty()) save();
 }
 
 FileSettingsStore::Saved FileSettingsStore::save() {
@@ -189,13 +231,9 @@ FileSettingsStore::Saved FileSettingsStore::save() {
     if (v) merged[k] = *v;
     else merged.erase(k);
   }
-  Json doc = Json::object();
-  for (auto& [k, v] : merged) doc[k] = v;
-  // Invalid UTF-8 in a value must not throw: replace it rather than lose the whole file.
-  const std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  const std::string text = settingsText(merged);
   if (text.size() > kMaxBytes) {
-    std::cerr << path_ << ": the settings would be larger than " << (kMaxBytes >> 20)
-              << " MiB, which the next start would refuse; the change is not stored\n";
+    tooLarge();
     return Saved::TooLarge;
   }
 

@@ -207,6 +207,14 @@ void Runtime::deliver(const std::vector<InputEvent>& events) {
 void Runtime::frame(float dt, const std::vector<InputEvent>& events) {
   quiet_ = false;
   if (quit_) return;
+  // The frame's settings changes are written once, when it is over (after it is shown).
+  struct WriteAtEnd {
+    SettingsStore* store;
+    ~WriteAtEnd() {
+      if (store) store->writeHeld();
+    }
+  } writeAtEnd{options_.settings};
+  if (options_.settings) options_.settings->holdWrites();
   if (!screen_) {
     if (!start(options_.config.firstScreen)) {
       quit_ = true;
@@ -254,15 +262,19 @@ void Runtime::frame(float dt, const std::vector<InputEvent>& events) {
 void Runtime::windowTurn(FrontEnd& fe) {
   // The frame after the sleep takes one frame's time of its own.
   const double rest = restSeconds();
+  if (rest > 1.0) {
+    fe.settle();
 #if defined(__GLIBC__)
-  // Before a long sleep, the memory that screens and caches gave up goes back to the system (the
-  // allocator gives back by itself only what lies at the top of its heap); now and then, not at
-  // every sleep between two mouse moves.
-  if (rest > 1.0 && time_ - trimmedAt_ > 10.0) {
-    malloc_trim(0);
-    trimmedAt_ = time_;
-  }
+    // Before a long sleep, the memory that screens and caches gave up goes back to the system
+    // (the allocator gives back by itself only what lies at the top of its heap): at the first
+    // long sleep, then now and then, not at every sleep between two mouse moves.
+    if (!trimmed_ || time_ - trimmedAt_ > 10.0) {
+      malloc_trim(0);
+      trimmed_ = true;
+      trimmedAt_ = time_;
+    }
 #endif
+  }
   if (rest > kFrameSeconds) idleTime_ += fe.waitForEvent(rest - kFrameSeconds);
   float dt = fe.waitFrame();
   // The time a screen took to load is no animation time: the new screen's first frame (its

@@ -131,6 +131,7 @@ class Runtime : public Navigator, public ScreenCapture, public FrameRequests {
   uint64_t frameRequests_ = 0, frameRequestsSeen_ = 0;
   float deltaTime_ = 0.0f;
   double idleTime_ = 0.0;  // slept by the window since the last frame, not yet on the clock
+  bool trimmed_ = false;    // free memory has been given back once
   double trimmedAt_ = 0.0; // when free memory was last given back
   int draws_ = 0;          // this frame's draws, and whether any of them changed
   bool drawMoved_ = false;

@@ -73,14 +73,12 @@ void copyPixels(const SDL_Surface* from, SDL_Surface* to) {
 
 FramePainter::FramePainter(const SdlWindow& target)
     : window_(target.window()), renderer_(target.renderer()), surface_(target.surface()), software_(target.software()) {
-  paint(0);
+  // A window shows nothing before its first screen is drawn: no black frame comes first.
+  if (!window_) paint(0);
   rendered_ = 0;
 }
 
-FramePainter::~FramePainter() {
-  if (below_) SDL_DestroyTexture(below_);
-  if (still_) SDL_FreeSurface(still_);
-}
+FramePainter::~FramePainter() { releaseKept(); }
 
 SDL_Rect FramePainter::frameBox() const {
   if (!window_) return {0, 0, kRefW, kRefH};
@@ -217,6 +215,14 @@ bool FramePainter::belowFits(int ow, int oh, const SDL_Rect& box, const SDL_Surf
          belowList_.size() <= lastCmds_.size() && std::equal(belowList_.begin(), belowList_.end(), lastCmds_.begin());
 }
 
+void FramePainter::releaseKept() {
+  if (below_) SDL_DestroyTexture(below_);
+  if (still_) SDL_FreeSurface(still_);
+  below_ = nullptr;
+  still_ = nullptr;
+  belowList_.clear();
+}
+
 // Puts the still part on the window; returns how many steps are there then.
 size_t FramePainter::showBelow(const SDL_Rect& box, SDL_Surface* direct) {
   const size_t count = belowList_.size();
@@ -242,13 +248,8 @@ size_t FramePainter::showBelow(const SDL_Rect& box, SDL_Surface* direct) {
 // Draws the first `count` steps to keep them; returns how many steps are on the window then
 // (0 when they could not be kept).
 size_t FramePainter::makeBelow(size_t count, int ow, int oh, const SDL_Rect& box, SDL_Surface* direct) {
-  if (belowW_ != ow || belowH_ != oh || (direct && still_ && still_->format->format != direct->format->format)) {
-    if (below_) SDL_DestroyTexture(below_);
-    if (still_) SDL_FreeSurface(still_);
-    below_ = nullptr;
-    still_ = nullptr;
-    belowList_.clear();
-  }
+  if (belowW_ != ow || belowH_ != oh || (direct && still_ && still_->format->format != direct->format->format))
+    releaseKept();
   belowW_ = ow;
   belowH_ = oh;
   if (direct) {

@@ -17,7 +17,8 @@ class SdlWindow;
 
 class FramePainter {
  public:
-  // Shows a first black frame, so that a capture before any draw has something to write.
+  // Headless, starts with a black frame, so that a capture before any draw has something to
+  // write; a window's first frame is its first screen.
   explicit FramePainter(const SdlWindow& target);
   ~FramePainter();
   FramePainter(const FramePainter&) = delete;
@@ -37,6 +38,11 @@ class FramePainter {
   SDL_Rect frameBox() const;
   // The window's pixels may be lost: nothing kept is put back.
   void forgetKept() { belowList_.clear(); }
+  // The still part is given up (its pixels are a window's worth of memory); the next changing
+  // frame draws it again.
+  void releaseKept();
+  // Whether a still part is kept (tests).
+  bool keepsStill() const { return still_ || below_; }
   // Frames drawn to the target (and shown, in a window).
   uint64_t framesRendered() const { return rendered_; }
 

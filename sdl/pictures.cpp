@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "core/picture_file.h"
 #include "sdl/sdl_services.h"
@@ -19,6 +20,80 @@ bool endsWith(const std::string& s, const char* suffix) {
   for (size_t i = 0; i < n; ++i)
     if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i]) return false;
   return true;
+}
+
+// The taps of one axis resampled from n to m pixels: each target pixel the average of the source
+// pixels it covers (smaller), or the two nearest source pixels weighed by distance (larger).
+struct Tap {
+  int from;
+  float weight;
+};
+std::vector<std::vector<Tap>> axisTaps(int n, int m) {
+  std::vector<std::vector<Tap>> taps(static_cast<size_t>(m));
+  const double scale = static_cast<double>(n) / m;
+  for (int i = 0; i < m; ++i) {
+    auto& t = taps[static_cast<size_t>(i)];
+    if (scale >= 1.0) {
+      const double a = i * scale, b = (i + 1) * scale;
+      for (int k = static_cast<int>(a); k < n && k < b; ++k)
+        if (const double cover = std::min<double>(b, k + 1) - std::max<double>(a, k); cover > 0)
+          t.push_back({k, static_cast<float>(cover / scale)});
+    } else {
+      const double at = std::clamp((i + 0.5) * scale - 0.5, 0.0, n - 1.0);
+      const int k = static_cast<int>(at);
+      const float f = static_cast<float>(at - k);
+      t.push_back({k, 1.0f - f});
+      if (f > 0.0f && k + 1 < n) t.push_back({k + 1, f});
+    }
+  }
+  return taps;
+}
+
+// A picture file drawn at another size, resampled once to that size (w x h), its colours
+// averaged by their alpha so that transparent pixels leave no dark fringe. Null if no memory.
+SDL_Surface* resampled(SDL_Surface* picture, int w, int h) {
+  SDL_Surface* src = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_Surface* out = src ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+  if (!out) {
+    if (src) SDL_FreeSurface(src);
+    return nullptr;
+  }
+  const auto across = axisTaps(src->w, w), down = axisTaps(src->h, h);
+  // Row by row: the source rows of a target row summed (alpha-weighted), then across.
+  std::vector<float> row(static_cast<size_t>(src->w) * 4);
+  SDL_LockSurface(src);
+  SDL_LockSurface(out);
+  for (int y = 0; y < h; ++y) {
+    std::fill(row.begin(), row.end(), 0.0f);
+    for (const Tap& ty : down[static_cast<size_t>(y)]) {
+      const auto* line = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
+                                                           static_cast<ptrdiff_t>(ty.from) * src->pitch);
+      for (int x = 0; x < src->w; ++x) {
+        const uint32_t p = line[x];
+        const float a = static_cast<float>(p >> 24) * ty.weight;
+        float* q = &row[static_cast<size_t>(x) * 4];
+        q[0] += a;
+        q[1] += a * static_cast<float>((p >> 16) & 0xFF);
+        q[2] += a * static_cast<float>((p >> 8) & 0xFF);
+        q[3] += a * static_cast<float>(p & 0xFF);
+      }
+    }
+    auto* target = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch);
+    for (int x = 0; x < w; ++x) {
+      float sum[4] = {};
+      for (const Tap& tx : across[static_cast<size_t>(x)])
+        for (int c = 0; c < 4; ++c) sum[c] += row[static_cast<size_t>(tx.from) * 4 + c] * tx.weight;
+      auto channel = [&](int c) {
+        return sum[0] > 0.0f ? static_cast<uint32_t>(std::clamp(std::lround(sum[c] / sum[0]), 0L, 255L)) : 0u;
+      };
+      const uint32_t a = static_cast<uint32_t>(std::clamp(std::lround(sum[0]), 0L, 255L));
+      target[x] = (a << 24) | (channel(1) << 16) | (channel(2) << 8) | channel(3);
+    }
+  }
+  SDL_UnlockSurface(out);
+  SDL_UnlockSurface(src);
+  SDL_FreeSurface(src);
+  return out;
 }
 
 }  // namespace
@@ -40,8 +115,12 @@ const PictureCache::Picture* PictureCache::picture(const std::string& path, int 
   const bool svg = endsWith(path, ".svg");
   // Asked for every picture of every frame: the key is built in a buffer that keeps its
   // capacity, so a picture already loaded costs a lookup and no allocation.
+  // Every picture is made at the size it is drawn (at most kMaxPictureSide a side: beyond it
+  // drawing stretches it), so drawing it is a plain copy.
+  w = std::min(w, kMaxPictureSide);
+  h = std::min(h, kMaxPictureSide);
   key_.assign(path);
-  if (svg && w > 0 && h > 0) {
+  if (w > 0 && h > 0) {
     key_ += '|';
     key_ += std::to_string(w);
     key_ += 'x';
@@ -59,6 +138,16 @@ const PictureCache::Picture* PictureCache::picture(const std::string& path, int 
     std::fprintf(stderr, "picture %s: cannot load: %s\n", file.c_str(), why.c_str());
     p.failed = true;
     return nullptr;
+  }
+  if (!svg && w > 0 && h > 0 && (s->w != w || s->h != h)) {
+    SDL_Surface* sized = resampled(s, w, h);
+    SDL_FreeSurface(s);
+    s = sized;
+    if (!s) {
+      std::fprintf(stderr, "picture %s: cannot load: out of memory\n", file.c_str());
+      p.failed = true;
+      return nullptr;
+    }
   }
   const int tw = s->w, th = s->h;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, s);
@@ -89,6 +178,43 @@ const PictureCache::Picture* PictureCache::shadowShape(int w, int h, int pad, in
   return mask(w, h, pad, radius, [k](float d) { return 0.5f * std::erfc(d * k); });
 }
 
+void fillShapeMask(uint32_t* pixels, int pitch, int w, int h, int pad, int radius, float scale,
+                   const std::function<float(float)>& cover) {
+  const float hx = w / 2.0f - pad, hy = h / 2.0f - pad, r = static_cast<float>(radius);
+  auto alpha = [&](float d) { return (static_cast<uint32_t>(std::lround(cover(d / scale) * 255.0f)) << 24) | 0x00FFFFFFu; };
+  // The signed distance from the centre of pixel (x, y) of the top left quarter to the outline
+  // (negative inside).
+  auto at = [&](int x, int y) {
+    const float qx = std::fabs(x + 0.5f - w / 2.0f) - (hx - r), qy = std::fabs(y + 0.5f - h / 2.0f) - (hy - r);
+    const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+    return alpha(outside + std::min(std::max(qx, qy), 0.0f) - r);
+  };
+  // The mask is the same mirrored left to right and top to bottom. Past its corners (pad +
+  // radius pixels from both edges) a pixel is as far inside as it is from its nearest edge, so
+  // it takes the edge's value at that depth: only the corner is measured pixel by pixel. All
+  // the distances are whole or half pixels, exact in floats, so this gives the same bytes as
+  // measuring every pixel.
+  const int halfW = (w + 1) / 2, halfH = (h + 1) / 2, corner = std::max(0, pad + radius);
+  const int cw = std::min(corner, halfW), ch = std::min(corner, halfH);
+  std::vector<uint32_t> edge(static_cast<size_t>(halfW));  // min(tx, ty) <= tx < halfW
+  for (size_t m = 0; m < edge.size(); ++m) {
+    const float q = std::fabs(static_cast<float>(m) + 0.5f - w / 2.0f) - (hx - r);
+    edge[m] = alpha(q - r);
+  }
+  std::vector<uint32_t> tile(static_cast<size_t>(cw) * static_cast<size_t>(ch));
+  for (int y = 0; y < ch; ++y)
+    for (int x = 0; x < cw; ++x) tile[static_cast<size_t>(y) * cw + x] = at(x, y);
+  for (int y = 0; y < h; ++y) {
+    const int ty = std::min(y, h - 1 - y);
+    uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
+    for (int tx = 0; tx < halfW; ++tx) {
+      const uint32_t v = tx < cw && ty < ch ? tile[static_cast<size_t>(ty) * cw + tx] : edge[std::min(tx, ty)];
+      row[tx] = v;
+      row[w - 1 - tx] = v;
+    }
+  }
+}
+
 template <class Cover>
 const PictureCache::Picture* PictureCache::mask(int w, int h, int pad, int radius, Cover cover) {
   bool fresh = false;
@@ -106,18 +232,8 @@ const PictureCache::Picture* PictureCache::mask(int w, int h, int pad, int radiu
   }
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
-  const float hx = w / 2.0f - pad, hy = h / 2.0f - pad, r = static_cast<float>(radius);
   SDL_LockSurface(s);
-  for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
-    for (int x = 0; x < w; ++x) {
-      // Signed distance from the pixel's centre to the outline (negative inside).
-      const float qx = std::fabs(x + 0.5f - w / 2.0f) - (hx - r), qy = std::fabs(y + 0.5f - h / 2.0f) - (hy - r);
-      const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
-      const float d = outside + std::min(std::max(qx, qy), 0.0f) - r;
-      row[x] = (static_cast<uint32_t>(std::lround(cover(d / k) * 255.0f)) << 24) | 0x00FFFFFFu;
-    }
-  }
+  fillShapeMask(static_cast<uint32_t*>(s->pixels), s->pitch / 4, w, h, pad, radius, k, cover);
   SDL_UnlockSurface(s);
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, s);
   SDL_FreeSurface(s);

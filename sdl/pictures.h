@@ -6,11 +6,18 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace ct {
+
+// Fills a w x h mask of white ARGB pixels (`pitch` pixels a row) whose alpha is cover(signed
+// distance to the rounded rect of `radius` inset by `pad`), distances measured back at 1/scale
+// (a mask made smaller than it is drawn). Built from its corners and edges.
+void fillShapeMask(uint32_t* pixels, int pitch, int w, int h, int pad, int radius, float scale,
+                   const std::function<float(float)>& cover);
 
 class PictureCache {
  public:

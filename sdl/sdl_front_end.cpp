@@ -135,6 +135,10 @@ bool SdlFrontEnd::captureWindow(const std::string& path) {
 
 float SdlFrontEnd::waitFrame() { return s_->pacer.waitFrame(); }
 
+void SdlFrontEnd::settle() { s_->painter.releaseKept(); }
+
+bool SdlFrontEnd::keepsStillPart() const { return s_->painter.keepsStill(); }
+
 double SdlFrontEnd::waitForEvent(double seconds) {
   State& s = *s_;
   if (!s.target.window() || !(seconds > 0.0)) return 0.0;

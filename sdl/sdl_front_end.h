@@ -45,6 +45,7 @@ class SdlFrontEnd : public FrontEnd {
   void setHanFace(HanFace face) override;
   bool drawChanged() const override;
   double waitForEvent(double seconds) override;
+  void settle() override;
 
   TextRenderer& text();
   // A frame whose draw list equals the last one's is not drawn again (the target keeps it).
@@ -58,6 +59,8 @@ class SdlFrontEnd : public FrontEnd {
   // A pixel of the last frame drawn headless (0xRRGGBB; 0 outside the frame or in a window), so
   // tests can look at what is drawn.
   uint32_t pixel(int x, int y) const;
+  // Whether the window keeps the still part of a changing frame (tests).
+  bool keepsStillPart() const;
 
  private:
   struct State;

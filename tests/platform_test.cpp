@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "data/data_folder.h"
 #include "data/json_file.h"
@@ -132,6 +134,32 @@ TEST(SettingsStore, KillingTheWriterNeverLeavesAnUnreadableFile) {
     EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos);
 }
 
+// Changes held are written together by writeHeld(), once; one too large is refused at once;
+// held changes not yet written when the store goes are written then.
+TEST(SettingsStore, HeldChangesAreWrittenTogetherLater) {
+  TempData d;
+  const std::string path = d.dir() + "/settings.json";
+  {
+    FileSettingsStore s(path);
+    s.set("Language", "Thai");
+    s.holdWrites();
+    s.set("App", "2");
+    s.set("MuteSound", "true");
+    s.remove("Language");
+    EXPECT_EQ(FileSettingsStore(path).get("Language"), "Thai");  // not written yet
+    EXPECT_EQ(FileSettingsStore(path).get("App"), "");
+    ::testing::internal::CaptureStderr();
+    s.set("Huge", std::string(FileSettingsStore::kMaxBytes, 'x'));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("the change is not stored"), std::string::npos);
+    EXPECT_EQ(s.get("Huge"), "");
+    s.writeHeld();
+    EXPECT_EQ(readFile(path), "{\n  \"App\": \"2\",\n  \"MuteSound\": \"true\"\n}\n");
+    s.holdWrites();
+    s.set("Stage", "3");
+  }
+  EXPECT_EQ(FileSettingsStore(path).get("Stage"), "3");
+}
+
 // ---- lifecycle, frame order, waits ------------------------------------------------------------
 
 std::vector<std::string> journal;
@@ -146,10 +174,11 @@ class Probe : public Component {
   float UpdateWait = -1;  // a wait started in the first update; its routine starts a 0 s wait
   Object* Target = nullptr;
   int RequestFrames = 0;  // asks for the next frame in each of its first updates
+  std::string Set;        // settings "<Set>.a" and "<Set>.b" set in the first update
   static void bind(Binder<Probe>& b) {
     b.field("Name", &Probe::Name).field("Wait", &Probe::Wait).field("Quit", &Probe::Quit).field("Load", &Probe::Load);
     b.field("Log", &Probe::Log).field("UpdateWait", &Probe::UpdateWait).field("Target", &Probe::Target);
-    b.field("RequestFrames", &Probe::RequestFrames);
+    b.field("RequestFrames", &Probe::RequestFrames).field("Set", &Probe::Set);
     b.op("Press", &Probe::Press).op("Leave", &Probe::Leave).op("RequestAd", &Probe::RequestAd).op("ShowAd", &Probe::ShowAd);
   }
   void awake() override { journal.push_back(Name + ".awake"); }
@@ -171,6 +200,10 @@ class Probe : public Component {
     if (!Load.empty() && frame == 2) services().navigator->loadScreen(Load);
     if (Quit && frame == 2) services().navigator->quit();
     if (frame <= RequestFrames) requestFrame();
+    if (!Set.empty() && frame == 1) {
+      settings().set(Set + ".a", "1");
+      settings().set(Set + ".b", "2");
+    }
   }
   void destroy() override { journal.push_back(Name + ".destroy"); }
   void Press() { journal.push_back(Name + ".Press"); }
@@ -296,6 +329,7 @@ TEST(Lifecycle, ButtonsRunTheirListInOrderOnAClickOnly) {
 class FakeWindow : public FrontEnd {
  public:
   std::vector<double> sleeps;  // what each waitForEvent asked
+  int settled = 0;             // settle() calls
   double inputAfter = std::numeric_limits<double>::infinity();  // a pointer move after this much sleep
   std::vector<InputEvent> pending;
 
@@ -314,6 +348,7 @@ class FakeWindow : public FrontEnd {
   float frameSeconds = 1.0f / 60.0f;  // what each waitFrame says the last frame took
   float waitFrame() override { return frameSeconds; }
   bool drawChanged() const override { return changed_; }
+  void settle() override { ++settled; }
   double waitForEvent(double seconds) override {
     sleeps.push_back(seconds);
     if (!pending.empty()) return 0.0;  // queued already: no sleep
@@ -358,7 +393,9 @@ TEST(WindowSleep, AStillScreenSleepsUntilItsWaitIsDueAndTheWaitResumesOnTime) {
   EXPECT_NEAR(rig.rt->restSeconds(), 2.0 - before, 1e-9);
   rig.turns(1);
   // The sleep leaves one frame's time to the frame that follows it, which resumes the wait.
+  // Before so long a sleep the window may give up what it keeps for changing frames.
   ASSERT_EQ(rig.window.sleeps.size(), 1u);
+  EXPECT_EQ(rig.window.settled, 1);
   EXPECT_NEAR(rig.window.sleeps[0], 2.0 - before - kFrame, 1e-9);
   EXPECT_GE(rig.rt->time(), 2.0 - 1e-9);
   EXPECT_NEAR(rig.rt->time(), 2.0, 1e-6);
@@ -450,6 +487,34 @@ TEST(WindowSleep, TheFrameAfterAScreenLoadIsAnOrdinaryOne) {
   EXPECT_EQ(*rig.rt->services().deltaTime, 1.0f / 60.0f);
   rig.turns(1);  // later slow frames count as they were
   EXPECT_EQ(*rig.rt->services().deltaTime, 0.05f);
+}
+
+// A frame's settings changes are written once, after the frame is drawn and shown: the frame is
+// not held up by the file, and the changes are on disk when it is over.
+TEST(WindowSleep, AFramesSettingsAreWrittenAfterItIsShown) {
+  CoreRig rig;
+  rig.data.writeScreen("Main", R"({"objects": {"A": {"components": {"Probe": {"Name": "a", "Set": "p"}}}}})");
+  const std::string path = rig.data.dir() + "/settings.json";
+  FileSettingsStore store(path);
+  struct Window : FakeWindow {
+    std::string path;
+    std::vector<std::string> onDisk;  // at each draw
+    void draw(Screen& screen, const std::vector<const Object*>& overlay) override {
+      FakeWindow::draw(screen, overlay);
+      onDisk.push_back(FileSettingsStore(path).get("p.a") + FileSettingsStore(path).get("p.b"));
+    }
+  } window;
+  window.path = path;
+  RuntimeOptions o;
+  o.dataDir = rig.data.dir();
+  o.settings = &store;
+  o.echoLog = false;
+  o.frontEnd = &window;
+  Runtime rt(rig.registry, o);
+  ASSERT_TRUE(rt.start("Main"));
+  rt.windowTurn(window);
+  EXPECT_EQ(window.onDisk, std::vector<std::string>{""});
+  EXPECT_EQ(readFile(path), "{\n  \"p.a\": \"1\",\n  \"p.b\": \"2\"\n}\n");
 }
 
 TEST(WindowSleep, ALoadingAdEndsTheSleepWhenItHasLoaded) {
@@ -688,6 +753,22 @@ TEST(DataCache, EachTableIsMadeOnceAndAFailureIsKeptToo) {
   for (int i = 0; i < 2; ++i)
     EXPECT_THROW(DataCache::get<Table>("/cache-test", "broken.json", broken), std::out_of_range);
   EXPECT_EQ(tries, 1);
+
+  // Asked on several threads at once (one reading ahead, the others needing it): made once, and
+  // every thread gets that one.
+  std::atomic<int> slow{0};
+  auto slowly = [&] {
+    ++slow;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return Table{7};
+  };
+  std::vector<std::shared_ptr<const Table>> got(4);
+  {
+    std::vector<std::jthread> askers;
+    for (auto& g : got) askers.emplace_back([&g, &slowly] { g = DataCache::get<Table>("/cache-test", "slow.json", slowly); });
+  }
+  EXPECT_EQ(slow, 1);
+  for (auto& g : got) EXPECT_EQ(g, got[0]);
 }
 
 TEST(DataFolder, ProblemLinesNameTheFolder) {

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <functional>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -55,54 +58,168 @@ TEST(SdlWindow, ShowsTheLogoAsItsIcon) {
   std::filesystem::remove_all(empty);
 }
 
+// The front end's window: the last one opened.
+SDL_Window* lastWindow() {
+  SDL_Window* w = nullptr;
+  for (Uint32 id = 1; id < 1000; ++id)
+    if (SDL_Window* found = SDL_GetWindowFromID(id)) w = found;
+  return w;
+}
+
+// A window showing one picture across its top, from a data folder of its own.
+struct PictureWindow {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("careertests-pictures-" + std::to_string(::getpid()));
+  std::unique_ptr<SdlFrontEnd> fe;
+  Screen screen;
+
+  explicit PictureWindow(const std::string& picture) {
+    std::filesystem::create_directories(dir);
+    SdlFrontEndOptions o;
+    o.headless = false;
+    o.dataDir = dir.string();
+    o.windowWidth = 450;
+    o.windowHeight = 800;
+    fe = std::make_unique<SdlFrontEnd>(o);
+    auto shown = std::make_unique<Object>();
+    shown->id = "Picture";
+    shown->rect = {0, 0, 1080, 480};
+    shown->image = Image{};
+    shown->image->picture = picture;
+    screen.addObject(std::move(shown));
+  }
+  ~PictureWindow() { std::filesystem::remove_all(dir); }
+
+  // The window drawn and its pixels along a row near the top; empty if it is not width x height.
+  std::vector<uint32_t> shownRow(int width, int height) {
+    fe->draw(screen, {});
+    const std::string png = (dir / "window.png").string();
+    std::vector<uint32_t> row;
+    if (!fe->captureWindow(png)) return row;
+    SDL_Surface* shown = IMG_Load(png.c_str());
+    if (!shown) return row;
+    if (shown->w == width && shown->h == height)
+      for (int x = 0; x < width; ++x) row.push_back(rgbAt(shown, x, height / 16));
+    SDL_FreeSurface(shown);
+    return row;
+  }
+  void resize(int width, int height) {
+    SDL_Window* w = lastWindow();
+    ASSERT_NE(w, nullptr);
+    SDL_SetWindowSize(w, width, height);
+    std::vector<InputEvent> events;
+    fe->pollEvents(events);
+  }
+};
+
+// Stripes of `stripe` pixels, white first; "" when the row is just that.
+std::string pureStripes(const std::vector<uint32_t>& row, size_t width, int stripe) {
+  if (row.size() != width) return "window of another size";
+  for (size_t x = 0; x < width; ++x)
+    if (row[x] != ((x / stripe) % 2 == 0 ? 0xFFFFFFu : 0x000000u)) return "pixel " + std::to_string(x);
+  return "";
+}
+
 // A window's pictures are rasterised at the size they have in it, again after a resize: stripes
 // one window pixel wide stay pure black and white (made at reference size and scaled down they
 // would be grey).
 TEST(SdlWindow, PicturesAreMadeAtTheSizeTheWindowShowsThem) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("careertests-stripes-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  PictureWindow window("stripes.svg");
   std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='450' height='10' viewBox='0 0 450 10' "
                     "shape-rendering='crispEdges'><rect width='450' height='10' fill='#000'/>";
   for (int x = 0; x < 450; x += 2) svg += "<rect x='" + std::to_string(x) + "' width='1' height='10' fill='#fff'/>";
-  std::ofstream(dir / "stripes.svg") << svg << "</svg>";
-  SdlFrontEndOptions o;
-  o.headless = false;
-  o.dataDir = dir.string();
-  o.windowWidth = 450;
-  o.windowHeight = 800;
-  SdlFrontEnd fe(o);
-  Screen screen;
-  auto stripes = std::make_unique<Object>();
-  stripes->id = "Stripes";
-  stripes->rect = {0, 0, 1080, 480};
-  stripes->image = Image{};
-  stripes->image->picture = "stripes.svg";
-  screen.addObject(std::move(stripes));
-  auto pureStripes = [&](int width, int height, int stripe) {
-    fe.draw(screen, {});
-    const std::string png = (dir / "window.png").string();
-    if (!fe.captureWindow(png)) return std::string("no capture");
-    SDL_Surface* shown = IMG_Load(png.c_str());
-    if (!shown) return std::string("no picture");
-    std::string wrong;
-    if (shown->w != width || shown->h != height) wrong = "window of " + std::to_string(shown->w);
-    for (int x = 0; x < width && wrong.empty(); ++x) {
-      const uint32_t expected = (x / stripe) % 2 == 0 ? 0xFFFFFFu : 0x000000u;
-      if (rgbAt(shown, x, height / 16) != expected) wrong = "pixel " + std::to_string(x);
-    }
-    SDL_FreeSurface(shown);
-    return wrong;
+  std::ofstream(window.dir / "stripes.svg") << svg << "</svg>";
+  EXPECT_EQ(pureStripes(window.shownRow(450, 800), 450, 1), "");
+  window.resize(900, 1600);
+  EXPECT_EQ(pureStripes(window.shownRow(900, 1600), 900, 2), "");
+}
+
+// A PNG too is made once at the size it is drawn, each pixel the average of those it covers:
+// stripes of one file pixel shown a third as wide are two greys, two parts white and one black
+// and back (a stretched copy, picking or blending the nearest file pixels, shows pure black and
+// white), and at their own size pure stripes again.
+TEST(SdlWindow, PngPicturesAreAveragedToTheSizeTheyAreDrawn) {
+  PictureWindow window("stripes.png");
+  SDL_Surface* stripes = SDL_CreateRGBSurfaceWithFormat(0, 1350, 20, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(stripes, nullptr);
+  for (int x = 0; x < 1350; ++x) {
+    const SDL_Rect column{x, 0, 1, 20};
+    SDL_FillRect(stripes, &column, x % 2 == 0 ? 0xFFFFFFFFu : 0xFF000000u);
+  }
+  ASSERT_EQ(IMG_SavePNG(stripes, (window.dir / "stripes.png").string().c_str()), 0);
+  SDL_FreeSurface(stripes);
+  const std::vector<uint32_t> third = window.shownRow(450, 800);
+  ASSERT_EQ(third.size(), 450u);
+  for (size_t x = 0; x < third.size(); ++x) {
+    const uint32_t grey = x % 2 == 0 ? 170 : 85;  // white-black-white, then black-white-black
+    const uint32_t r = third[x] >> 16, g = (third[x] >> 8) & 0xFF, b = third[x] & 0xFF;
+    ASSERT_TRUE(r == g && g == b && r + 2 >= grey && r <= grey + 2) << "pixel " << x << ": " << std::hex << third[x];
+  }
+  window.resize(1350, 2400);
+  EXPECT_EQ(pureStripes(window.shownRow(1350, 2400), 1350, 1), "");
+}
+
+// While a fade runs the window keeps the still part below it; before a long sleep it gives that
+// up (a window's worth of pixels) and the next fade frame draws it again, the same.
+TEST(SdlWindow, TheStillPartOfAFadeIsGivenUpWhenTheWindowSettles) {
+  PictureWindow window("stripes.svg");
+  std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='90' height='10'><rect width='30' height='10' fill='#c33'/></svg>";
+  std::ofstream(window.dir / "stripes.svg") << svg;
+  auto fade = std::make_unique<Object>();
+  fade->id = "Fade";
+  fade->rect = {0, 0, 1080, 1920};
+  fade->image = Image{};
+  Object* cover = window.screen.addObject(std::move(fade));
+  auto faded = [&](float alpha) {
+    cover->image->color = {0, 0, 0, alpha};
+    return window.shownRow(450, 800);
   };
-  EXPECT_EQ(pureStripes(450, 800, 1), "");
-  SDL_Window* w = nullptr;  // the front end's window: the last one opened
-  for (Uint32 id = 1; id < 1000; ++id)
-    if (SDL_Window* found = SDL_GetWindowFromID(id)) w = found;
-  ASSERT_NE(w, nullptr);
-  SDL_SetWindowSize(w, 900, 1600);
-  std::vector<InputEvent> events;
-  fe.pollEvents(events);
-  EXPECT_EQ(pureStripes(900, 1600, 2), "");
-  std::filesystem::remove_all(dir);
+  for (float alpha : {0.1f, 0.2f, 0.3f}) faded(alpha);
+  EXPECT_TRUE(window.fe->keepsStillPart());
+  const std::vector<uint32_t> kept = faded(0.4f);
+  window.fe->settle();
+  EXPECT_FALSE(window.fe->keepsStillPart());
+  for (float alpha : {0.1f, 0.2f, 0.3f}) faded(alpha);
+  EXPECT_EQ(faded(0.4f), kept);
+  EXPECT_TRUE(window.fe->keepsStillPart());
+}
+
+// Shapes are built from their corners and edges: the same bytes as measuring every pixel's
+// distance to the outline, for buttons, shadows, pills, shapes smaller than their corners and
+// shapes made smaller than drawn.
+TEST(PictureCache, ShapeMasksFromTheirCornersMatchEveryPixelMeasured) {
+  auto feather = [](float f) { return [f](float d) { return std::clamp(0.5f - d / f, 0.0f, 1.0f); }; };
+  auto blur = [](float sigma) {
+    const float k = 1.0f / (sigma * std::sqrt(2.0f));
+    return [k](float d) { return 0.5f * std::erfc(d * k); };
+  };
+  struct Case {
+    int w, h, pad, radius;
+    float scale;
+    std::function<float(float)> cover;
+  };
+  const Case cases[] = {
+      {400, 90, 0, 20, 1.0f, feather(1)},   {401, 91, 0, 20, 1.0f, feather(2)},  {90, 90, 0, 45, 1.0f, feather(1)},
+      {60, 30, 0, 40, 1.0f, feather(1)},    {7, 5, 0, 0, 1.0f, feather(1)},      {1, 1, 0, 0, 1.0f, feather(1)},
+      {460, 130, 24, 20, 1.0f, blur(8)},    {41, 300, 12, 9, 1.0f, blur(4)},     {30, 30, 24, 20, 1.0f, blur(8)},
+      {4096, 600, 0, 60, 0.25f, feather(1)}, {2000, 40, 6, 10, 0.5f, blur(2)},
+  };
+  for (const Case& c : cases) {
+    const int pitch = c.w + (c.w % 2);  // rows may be wider than the mask
+    std::vector<uint32_t> built(static_cast<size_t>(pitch) * c.h), each(built.size());
+    fillShapeMask(built.data(), pitch, c.w, c.h, c.pad, c.radius, c.scale, c.cover);
+    const float hx = c.w / 2.0f - c.pad, hy = c.h / 2.0f - c.pad, r = static_cast<float>(c.radius);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        const float qx = std::fabs(x + 0.5f - c.w / 2.0f) - (hx - r), qy = std::fabs(y + 0.5f - c.h / 2.0f) - (hy - r);
+        const float d = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+        each[static_cast<size_t>(y) * pitch + x] =
+            (static_cast<uint32_t>(std::lround(c.cover(d / c.scale) * 255.0f)) << 24) | 0x00FFFFFFu;
+      }
+    size_t wrong = 0;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) wrong += built[static_cast<size_t>(y) * pitch + x] != each[static_cast<size_t>(y) * pitch + x];
+    EXPECT_EQ(wrong, 0u) << c.w << "x" << c.h << " pad " << c.pad << " radius " << c.radius;
+  }
 }
 
 // The pictures and shapes kept stay within their budget, the least recently drawn going first
