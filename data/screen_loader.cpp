@@ -1,4 +1,5 @@
 #include "data/screen_loader.h"
+#include "core/ptimer.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -541,7 +542,7 @@ LoadResult ScreenLoader::load(const std::string& name) const {
   auto screen = std::make_unique<Screen>();
   screen->name = name;
   screen->file = "screens/" + name + ".json";
-  ScreenBuilder(registry_, *screen, services_, dataDir_, layers, r).build(objects);
+  ptMark("resolved"); ScreenBuilder(registry_, *screen, services_, dataDir_, layers, r).build(objects); ptMark("built");
   if (r.errors.empty()) r.screen = std::move(screen);
   return r;
 }

@@ -28,6 +28,7 @@ void DrawListMaker::make(Screen& screen, const std::vector<const Object*>& overl
   out_ = &out;
   box_ = box;
   whole_ = wholeFrame(box);
+  text_.setScale(whole_ ? 1.0 : static_cast<double>(box.w) / kRefW);
   out.cmds.clear();
   out.exact.clear();
   Object* cam = screen.mainCamera();
@@ -126,8 +127,15 @@ void DrawListMaker::addObject(const Object& o, const Rect& r) {
 void DrawListMaker::addText(const TextLabel& label, const Rect& rect) {
   quads_.clear();
   text_.quads(label, rect, quads_);
-  for (const TextQuad& q : quads_)
-    out_->cmds.push_back({q.texture, q.mask, q.id, {q.x, q.y, q.w, q.h}, {255, 255, 255, 255}});
+  for (const TextQuad& q : quads_) {
+    DrawCmd cmd{q.texture, q.mask, q.id, {q.x, q.y, q.w, q.h}, {255, 255, 255, 255}};
+    if (q.scaled) {
+      cmd.at = {box_.x + q.tx, box_.y + q.ty, q.tw, q.th};
+      cmd.originX = q.originX;
+      cmd.baseline = q.baseline;
+    }
+    out_->cmds.push_back(cmd);
+  }
 }
 
 }  // namespace ct

@@ -33,10 +33,14 @@ struct DrawCmd {
   int radius = -1, feather = 0;
   bool shadow = false;
   SDL_Rect clip{0, 0, -1, -1};  // reference pixels the step is cut to (a scrolling list); w < 0: none
+  // A line of text made at the target's size: where it goes there, in the target's pixels (w <
+  // 0: placed from dst), and its origin in reference pixels, to make it again at reference size.
+  SDL_Rect at{0, 0, -1, -1};
+  int originX = 0, baseline = 0;
   bool operator==(const DrawCmd& o) const {
     return texture == o.texture && mask == o.mask && id == o.id && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w &&
            dst.h == o.dst.h && color.r == o.color.r && color.g == o.color.g && color.b == o.color.b &&
-           color.a == o.color.a && SDL_RectEquals(&clip, &o.clip);
+           color.a == o.color.a && SDL_RectEquals(&clip, &o.clip) && SDL_RectEquals(&at, &o.at);
   }
 };
 

@@ -147,7 +147,7 @@ void FramePainter::render(const std::vector<DrawCmd>& list, SDL_Color clear, con
   SDL_Rect cut = box, lastCut{0, 0, -1, -1};  // where the steps may draw: the box, or a list in it
   for (size_t i = begin; i < std::min(end, list.size()); ++i) {
     const DrawCmd& c = list[i];
-    const SDL_Rect dst = whole ? c.dst : placeInBox(c.dst, box);
+    const SDL_Rect dst = whole ? c.dst : c.at.w >= 0 ? c.at : placeInBox(c.dst, box);
     if (!whole && (dst.w <= 0 || dst.h <= 0)) continue;  // scaled to nothing
     if (!SDL_RectEquals(&c.clip, &lastCut)) {
       lastCut = c.clip;

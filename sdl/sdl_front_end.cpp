@@ -3,6 +3,7 @@
 // (pictures), painting it (frame_painter) and PNG capture (png_capture). Nothing outside sdl/
 // sees SDL.
 #include "sdl/sdl_front_end.h"
+#include "core/ptimer.h"
 
 #include <SDL.h>
 
@@ -74,7 +75,7 @@ void SdlFrontEnd::pollEvents(std::vector<InputEvent>& out) {
 
 void SdlFrontEnd::draw(Screen& screen, const std::vector<const Object*>& overlay) {
   State& s = *s_;
-  s.maker.make(screen, overlay, s.painter.frameBox(), s.list);
+  ptMark("make0"); s.maker.make(screen, overlay, s.painter.frameBox(), s.list); ptMark("make1");
   const SDL_Color clear = s.list.clear, last = s.painter.shownClear();
   const bool sameClear = clear.r == last.r && clear.g == last.g && clear.b == last.b;
   const std::vector<DrawCmd>& shown = s.painter.shown();
@@ -103,6 +104,17 @@ bool SdlFrontEnd::capture(const std::string& path) {
   // its pictures and shapes made at that size.
   std::vector<DrawCmd> list = s.painter.shown();
   for (DrawCmd& c : list) {
+    if (c.at.w >= 0) {
+      // A line of text made at the window's size: made again at reference size.
+      TextQuad q;
+      if (s.text.atReferenceSize(c.id, c.originX, c.baseline, q)) {
+        c.texture = q.texture;
+        c.id = q.id;
+        c.dst = {q.x, q.y, q.w, q.h};
+      }
+      c.at = {0, 0, -1, -1};
+      continue;
+    }
     const int w = c.dst.w, h = c.dst.h;
     const PictureCache::Picture* p = c.picture  ? s.pictures.picture(s.pictures.path(c.picture), w, h)
                                      : c.shadow ? s.pictures.shadowShape(w, h, 3 * c.feather, c.radius, static_cast<float>(c.feather))

@@ -36,6 +36,12 @@ struct TextRenderer::Impl {
     int left = 0;      // from the start of the line to the texture's left edge
     int baseline = 0;  // from the top of the texture
     uint64_t lastUsed = 0;
+    // What it was made from, to make it again at reference size.
+    TextLine line;
+    int referenceSize = 0;
+    bool bold = false;
+    HanFace han = HanFace::SC;
+    SDL_Color color{};
   };
   std::unordered_map<std::string, LayoutEntry> layouts;
   std::unordered_map<std::string, RasterEntry> raster;
@@ -49,6 +55,31 @@ struct TextRenderer::Impl {
   }
   uint64_t frame = 0;
   uint64_t nextId = 1;
+
+  // The line rasterised at `size` pixels (its layout's size times the scale), from the cache.
+  RasterEntry* line(const TextLine& line, int size, int referenceSize, bool bold, HanFace han, SDL_Color color,
+                    uint64_t& rasterised) {
+    const char sep = '\x1f';
+    char buf[96];
+    rasterKey.assign(line.text);
+    std::snprintf(buf, sizeof buf, "%c%d %d %02x%02x%02x%02x %d %d", sep, size, static_cast<int>(han), color.r, color.g,
+                  color.b, color.a, bold ? 1 : 0, line.width);
+    rasterKey += buf;
+    RasterEntry* r = nullptr;
+    if (auto it = raster.find(rasterKey); it != raster.end()) {
+      r = &it->second;
+    } else if (auto made = rasterise(line, size, bold, han, color)) {
+      made->line = line;
+      made->referenceSize = referenceSize;
+      made->bold = bold;
+      made->han = han;
+      made->color = color;
+      r = &raster.emplace(rasterKey, std::move(*made)).first->second;
+      ++rasterised;
+    }
+    if (r) r->lastUsed = frame;
+    return r;
+  }
 
   // One line as a texture tall enough for every glyph of its fonts; `baseline` says where the
   // baseline lies in it.
@@ -187,32 +218,51 @@ void TextRenderer::quads(const TextLabel& label, const Rect& rect, std::vector<T
 
   const float block = static_cast<float>(l.lines.size() * l.lineHeight);
   const float top = rect.y + (label.vcenter ? (rect.h - block) / 2.0f : 0.0f);
+  const bool scaled = scale_ != 1.0;
+  const int size = scaled ? std::max(1, static_cast<int>(std::lround(l.size * scale_))) : l.size;
   for (size_t i = 0; i < l.lines.size(); ++i) {
     const TextLine& line = l.lines[i];
     if (line.text.find_first_not_of(" \t") == std::string::npos) continue;
-    std::string& rkey = impl_->rasterKey;
-    rkey.assign(line.text);
-    std::snprintf(buf, sizeof buf, "%c%d %d %02x%02x%02x%02x %d %d", sep, l.size, static_cast<int>(hanFace()),
-                  color.r, color.g, color.b, color.a, label.bold ? 1 : 0, line.width);
-    rkey += buf;
-    Impl::RasterEntry* r = nullptr;
-    auto it = impl_->raster.find(rkey);
-    if (it != impl_->raster.end()) {
-      r = &it->second;
-    } else if (auto made = impl_->rasterise(line, l.size, label.bold, hanFace(), color)) {
-      r = &impl_->raster.emplace(rkey, std::move(*made)).first->second;
-      ++rasterised_;
-    }
-    if (!r) continue;
-    r->lastUsed = impl_->frame;
-    if (!r->texture && !r->mask) continue;
+    const Impl::RasterEntry* r = impl_->line(line, size, l.size, label.bold, hanFace(), color, rasterised_);
+    if (!r || (!r->texture && !r->mask)) continue;
     float x = rect.x;
     if (label.align == Align::Center) x = rect.x + (rect.w - static_cast<float>(line.width)) / 2.0f;
     if (label.align == Align::Right) x = rect.x + rect.w - static_cast<float>(line.width);
     const float baseline = top + static_cast<float>(i * l.lineHeight + l.ascent);
-    out.push_back({r->texture, r->mask.get(), r->id, static_cast<int>(std::lround(x)) + r->left,
-                   static_cast<int>(std::lround(baseline)) - r->baseline, r->w, r->h});
+    if (!scaled) {
+      out.push_back({r->texture, r->mask.get(), r->id, static_cast<int>(std::lround(x)) + r->left,
+                     static_cast<int>(std::lround(baseline)) - r->baseline, r->w, r->h});
+      continue;
+    }
+    // Placed on the target's pixels, at its own size: copied, not stretched.
+    TextQuad q{r->texture, r->mask.get(), r->id};
+    q.scaled = true;
+    q.tx = static_cast<int>(std::lround(x * scale_)) + r->left;
+    q.ty = static_cast<int>(std::lround(baseline * scale_)) - r->baseline;
+    q.tw = r->w;
+    q.th = r->h;
+    auto back = [&](double v) { return static_cast<int>(std::lround(v / scale_)); };
+    q.x = back(q.tx);
+    q.y = back(q.ty);
+    q.w = std::max(1, back(r->w));
+    q.h = std::max(1, back(r->h));
+    q.originX = static_cast<int>(std::lround(x));
+    q.baseline = static_cast<int>(std::lround(baseline));
+    out.push_back(q);
   }
+}
+
+bool TextRenderer::atReferenceSize(uint64_t id, int originX, int baseline, TextQuad& out) {
+  Impl& m = *impl_;
+  const Impl::RasterEntry* made = nullptr;
+  for (const auto& [key, e] : m.raster)
+    if (e.id == id) made = &e;
+  if (!made) return false;
+  const Impl::RasterEntry* r =
+      m.line(made->line, made->referenceSize, made->referenceSize, made->bold, made->han, made->color, rasterised_);
+  if (!r || !r->texture) return false;
+  out = {r->texture, nullptr, r->id, originX + r->left, baseline - r->baseline, r->w, r->h};
+  return true;
 }
 
 void TextRenderer::endFrame() {

@@ -23,7 +23,13 @@ struct TextQuad {
   SDL_Texture* texture = nullptr;
   const TextMask* mask = nullptr;
   uint64_t id = 0;  // unique per rasterisation, so a frame can be compared with the last one
-  int x = 0, y = 0, w = 0, h = 0;
+  int x = 0, y = 0, w = 0, h = 0;  // reference pixels
+  // Made at a scale other than 1: where it goes on the target, from the box's corner, in the
+  // target's pixels (tw x th: the texture's own size); and the line's origin in reference
+  // pixels, to make it again at reference size.
+  bool scaled = false;
+  int tx = 0, ty = 0, tw = 0, th = 0;
+  int originX = 0, baseline = 0;
 };
 
 // Lays out (TextLayouter: best fit, line breaking) with the fonts' own measures, and draws.
@@ -43,6 +49,13 @@ class TextRenderer : public TextLayouter {
   // The lines of `label` placed in `rect`, rasterised (or taken from the cache) as textures,
   // or as masks for a software frame. Without either it gives nothing.
   void quads(const TextLabel& label, const Rect& rect, std::vector<TextQuad>& out);
+  // The target's pixels per reference pixel: lines are laid out at reference size (the same
+  // breaks at every size) and rasterised at the size they are drawn. 1 until set.
+  void setScale(double scale) { scale_ = scale > 0.0 ? scale : 1.0; }
+  // The line of quad `id` (made at another scale), with its origin at (originX, baseline) in
+  // reference pixels, rasterised at reference size (a window's frame captured at reference
+  // size); false when that line is no longer kept.
+  bool atReferenceSize(uint64_t id, int originX, int baseline, TextQuad& out);
 
   // Ends a frame: textures unused for a while are released.
   void endFrame();
@@ -53,6 +66,7 @@ class TextRenderer : public TextLayouter {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   uint64_t rasterised_ = 0;
+  double scale_ = 1.0;
 };
 
 // Whether every character of the text is drawn by some font of the chain used with the given

@@ -462,6 +462,47 @@ TEST(SdlFrontEnd, AWindowOfReferenceSizeShowsWhatACaptureWrites) {
   std::filesystem::remove_all(dir);
 }
 
+// A window's text is laid out at reference size (the same lines at every size) and rasterised at
+// the size the window shows it, copied pixel for pixel; a capture at reference size makes each
+// line again at that size, so it is the frame a window of reference size captures.
+TEST(SdlFrontEnd, AWindowsTextIsMadeAtTheSizeItIsShown) {
+  TestScreen t;
+  TextLabel label;
+  label.text = "Which profession suits you best?";
+  label.size = 60;
+  const Rect rect{40, 100, 1000, 120};
+  std::vector<TextQuad> reference, shown;
+  SdlFrontEnd fe(windowOf(450, 800));
+  fe.text().quads(label, rect, reference);
+  const double scale = 450.0 / 1080.0;
+  fe.text().setScale(scale);
+  fe.text().quads(label, rect, shown);
+  ASSERT_EQ(reference.size(), 1u);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_FALSE(reference[0].scaled);
+  ASSERT_TRUE(shown[0].scaled);
+  EXPECT_NE(shown[0].id, reference[0].id);  // a line of its own, its texture as large as shown
+  EXPECT_NEAR(shown[0].tw, reference[0].w * scale, 3);
+  EXPECT_NEAR(shown[0].th, reference[0].h * scale, 3);
+  EXPECT_NEAR(shown[0].tx, reference[0].x * scale, 2);
+  EXPECT_NEAR(shown[0].ty, reference[0].y * scale, 2);
+  TextQuad again;
+  ASSERT_TRUE(fe.text().atReferenceSize(shown[0].id, shown[0].originX, shown[0].baseline, again));
+  EXPECT_EQ(again.id, reference[0].id);  // the very line made at scale 1
+  EXPECT_EQ(std::tie(again.x, again.y, again.w, again.h),
+            std::tie(reference[0].x, reference[0].y, reference[0].w, reference[0].h));
+
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("careertests-text-size-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  SdlFrontEnd big(windowOf(1080, 1920));
+  fe.draw(t.screen, {});
+  big.draw(t.screen, {});
+  ASSERT_TRUE(fe.capture((dir / "small.png").string()));
+  ASSERT_TRUE(big.capture((dir / "big.png").string()));
+  EXPECT_TRUE(fileBytes(dir / "small.png") == fileBytes(dir / "big.png"));
+  std::filesystem::remove_all(dir);
+}
+
 // Relative picture paths are found in the data folder, SVG and PNG alike; a missing one draws
 // nothing and the rest of the frame is drawn.
 TEST(SdlFrontEnd, PicturesAreFoundInTheDataFolder) {
