@@ -31,7 +31,6 @@
 #include "data/settings_store.h"
 #include "shell/register_types.h"
 
-#include "core/ptimer.h"
 namespace ct {
 
 namespace fs = std::filesystem;
@@ -168,7 +167,7 @@ int runWindow(const ClassRegistry& registry, RuntimeOptions opt, SdlFrontEnd& fe
   opt.url = &url;
   opt.deviceLanguage = &device;
   Runtime rt(registry, opt);
-  ptMark("runtime"); if (!rt.start(opt.config.firstScreen)) return 2; ptMark("loaded");
+  if (!rt.start(opt.config.firstScreen)) return 2;
   while (!rt.quitting()) rt.windowTurn(fe);
   return 0;
 }
@@ -177,7 +176,7 @@ int run(const CommandLine& cmd, const ClassRegistry& registry, const std::string
   std::vector<std::string> problems;
   RuntimeOptions opt;
   opt.dataDir = dir;
-  ptMark("run"); opt.config = loadAppConfig(dir, problems); ptMark("config");
+  opt.config = loadAppConfig(dir, problems);
   for (auto& p : problems) std::cerr << inDataFolder(dir, p) << "\n";
   if (!problems.empty()) return 2;
   if (!cmd.screen.empty()) opt.config.firstScreen = cmd.screen;
@@ -205,7 +204,7 @@ int run(const CommandLine& cmd, const ClassRegistry& registry, const std::string
   }
   // Only now that there is somewhere to draw: a start without a display leaves at once. The
   // notice of missing fonts comes from that thread when it is done.
-  ptMark("window"); lookUpFontsInBackground();
+  lookUpFontsInBackground();
 
   // Scenario runs start from an empty store in a folder of their own (never a guessable name
   // that a link could wait at) unless one is named; it goes when the run ends.
@@ -228,7 +227,7 @@ int run(const CommandLine& cmd, const ClassRegistry& registry, const std::string
     std::cerr << e.what() << "\n";
     return 2;
   }
-  ptMark("settings"); opt.settings = settings.get();
+  opt.settings = settings.get();
   useStoredLanguageForHanText(opt);
 
   FribidiArabicShaper shaper;
@@ -242,7 +241,7 @@ int run(const CommandLine& cmd, const ClassRegistry& registry, const std::string
 
 }  // namespace
 
-int runMain(int argc, char** argv) { ptMark("main");
+int runMain(int argc, char** argv) {
   const auto parsed = parseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
     std::cerr << error->message << "\n";

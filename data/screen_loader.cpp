@@ -1,5 +1,4 @@
 #include "data/screen_loader.h"
-#include "core/ptimer.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -542,7 +541,7 @@ LoadResult ScreenLoader::load(const std::string& name) const {
   auto screen = std::make_unique<Screen>();
   screen->name = name;
   screen->file = "screens/" + name + ".json";
-  ptMark("resolved"); ScreenBuilder(registry_, *screen, services_, dataDir_, layers, r).build(objects); ptMark("built");
+  ScreenBuilder(registry_, *screen, services_, dataDir_, layers, r).build(objects);
   if (r.errors.empty()) r.screen = std::move(screen);
   return r;
 }

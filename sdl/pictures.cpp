@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include "core/ptimer.h"
 #include <vector>
 
 #include "core/picture_file.h"
@@ -133,14 +132,14 @@ const PictureCache::Picture* PictureCache::picture(const std::string& path, int 
   const std::string file = resolve(path);
   // Only a picture of the data folder, decoded as --check decodes it.
   std::string why = dataDir_.empty() ? "" : pictureFileProblem(dataDir_, path);
-  ptMark("pic0"); SDL_Surface* s = why.empty() ? loadPicture(file, svg ? w : 0, svg ? h : 0, why) : nullptr;
+  SDL_Surface* s = why.empty() ? loadPicture(file, svg ? w : 0, svg ? h : 0, why) : nullptr;
   if (!s) {
     // Drawing goes on without it.
     std::fprintf(stderr, "picture %s: cannot load: %s\n", file.c_str(), why.c_str());
     p.failed = true;
     return nullptr;
   }
-  ptMark("pic1"); if (!svg && w > 0 && h > 0 && (s->w != w || s->h != h)) {
+  if (!svg && w > 0 && h > 0 && (s->w != w || s->h != h)) {
     SDL_Surface* sized = resampled(s, w, h);
     SDL_FreeSurface(s);
     s = sized;

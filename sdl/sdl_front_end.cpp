@@ -3,7 +3,6 @@
 // (pictures), painting it (frame_painter) and PNG capture (png_capture). Nothing outside sdl/
 // sees SDL.
 #include "sdl/sdl_front_end.h"
-#include "core/ptimer.h"
 
 #include <SDL.h>
 
@@ -75,7 +74,7 @@ void SdlFrontEnd::pollEvents(std::vector<InputEvent>& out) {
 
 void SdlFrontEnd::draw(Screen& screen, const std::vector<const Object*>& overlay) {
   State& s = *s_;
-  ptMark("make0"); s.maker.make(screen, overlay, s.painter.frameBox(), s.list); ptMark("make1");
+  s.maker.make(screen, overlay, s.painter.frameBox(), s.list);
   const SDL_Color clear = s.list.clear, last = s.painter.shownClear();
   const bool sameClear = clear.r == last.r && clear.g == last.g && clear.b == last.b;
   const std::vector<DrawCmd>& shown = s.painter.shown();

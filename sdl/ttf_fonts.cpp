@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include "core/ptimer.h"
 
 namespace ct {
 
@@ -32,14 +31,14 @@ TtfFonts::Face& TtfFonts::open(FontFamily f, bool bold) {
     face.failed = true;
     return face;
   }
-  ptMark("found"); face.font = TTF_OpenFontIndex(file.path.c_str(), kOpenSize, file.index);
+  face.font = TTF_OpenFontIndex(file.path.c_str(), kOpenSize, file.index);
   if (!face.font) {
     std::fprintf(stderr, "fonts: cannot open %s (face %d) of '%s': %s\n", file.path.c_str(), file.index,
                  familyName(f), TTF_GetError());
     face.failed = true;
     return face;
   }
-  ptMark("opened"); face.size = kOpenSize;
+  face.size = kOpenSize;
   TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
   TTF_SetFontDirection(face.font, TTF_DIRECTION_LTR);  // display forms are in visual order
   if (file.syntheticBold) TTF_SetFontStyle(face.font, TTF_STYLE_BOLD);
