@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include "app/command_line.h"
 #include "app/data_location.h"
@@ -17,6 +18,8 @@
 #include "engine/register_types.h"
 #include "localization/han_face.h"
 #include "localization/register_types.h"
+#include "localization/string_catalog.h"
+#include "localization/ui_text_table.h"
 #include "data/data_folder.h"
 #include "text/fonts.h"
 #include "text/fribidi_shaper.h"
@@ -180,6 +183,18 @@ int run(const CommandLine& cmd, const ClassRegistry& registry, const std::string
   for (auto& p : problems) std::cerr << inDataFolder(dir, p) << "\n";
   if (!problems.empty()) return 2;
   if (!cmd.screen.empty()) opt.config.firstScreen = cmd.screen;
+  // The fonts are looked up, and the interface texts that every screen shows read, each on a
+  // thread of its own while the window opens and the settings are read; the first screen takes
+  // them from there. The notice of missing fonts comes from that thread when it is done.
+  lookUpFontsInBackground();
+  std::jthread textsAhead([dir] {
+    try {
+      StringCatalog::shared(dir);
+      UiTextTable::shared(dir);
+    } catch (...) {
+      // Kept with the table: the screen that asks for it reports it.
+    }
+  });
 
   SdlFrontEndOptions feOptions;
   feOptions.dataDir = dir;
@@ -202,9 +217,6 @@ int run(const CommandLine& cmd, const ClassRegistry& registry, const std::string
       return 2;
     }
   }
-  // Only now that there is somewhere to draw: a start without a display leaves at once. The
-  // notice of missing fonts comes from that thread when it is done.
-  lookUpFontsInBackground();
 
   // Scenario runs start from an empty store in a folder of their own (never a guessable name
   // that a link could wait at) unless one is named; it goes when the run ends.
