@@ -183,18 +183,8 @@ int run(const CommandLine& cmd, const ClassRegistry& registry, const std::string
   for (auto& p : problems) std::cerr << inDataFolder(dir, p) << "\n";
   if (!problems.empty()) return 2;
   if (!cmd.screen.empty()) opt.config.firstScreen = cmd.screen;
-  // The fonts are looked up, and the interface texts that every screen shows read, each on a
-  // thread of its own while the window opens and the settings are read; the first screen takes
-  // them from there. The notice of missing fonts comes from that thread when it is done.
-  lookUpFontsInBackground();
-  std::jthread textsAhead([dir] {
-    try {
-      StringCatalog::shared(dir);
-      UiTextTable::shared(dir);
-    } catch (...) {
-      // Kept with the table: the screen that asks for it reports it.
-    }
-  });
+  // While the window opens and the settings are read.
+  std::jthread ahead = readAhead(dir);
 
   SdlFrontEndOptions feOptions;
   feOptions.dataDir = dir;
@@ -252,6 +242,18 @@ int run(const CommandLine& cmd, const ClassRegistry& registry, const std::string
 }
 
 }  // namespace
+
+std::jthread readAhead(const std::string& dataDir) {
+  lookUpFontsInBackground();
+  return std::jthread([dataDir] {
+    try {
+      StringCatalog::shared(dataDir);
+      UiTextTable::shared(dataDir);
+    } catch (...) {
+      // Kept with the table: the screen that asks for it reports it.
+    }
+  });
+}
 
 int runMain(int argc, char** argv) {
   const auto parsed = parseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));

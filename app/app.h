@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/class_registry.h"
@@ -23,6 +24,10 @@ std::optional<std::string> dataDirectory();
 AppConfig loadAppConfig(const std::string& dataDir, std::vector<std::string>& problems);
 // Validates every screen and content file; one line per problem.
 std::vector<std::string> checkConfiguration(const ClassRegistry& registry, const std::string& dataDir);
+// Starts what every start needs before its first frame, each on a thread of its own: the fonts'
+// lookup (whose thread gives the notice of missing fonts) and reading the interface texts;
+// screens take them from there. The thread returned reads the texts.
+std::jthread readAhead(const std::string& dataDir);
 int runMain(int argc, char** argv);
 
 }  // namespace ct

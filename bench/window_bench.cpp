@@ -19,6 +19,7 @@
 // The app child pushes SDL events, so this file (alone outside sdl/ with the bare program)
 // uses SDL itself.
 #include <SDL2/SDL.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -73,36 +75,90 @@ void turnFor(ct::Runtime& rt, ct::FrontEnd& fe, double seconds) {
   waker.join();
 }
 
+// What the app's run starts from, on the plain menu in English.
+struct AppSetup {
+  ct::ClassRegistry registry;
+  ct::RuntimeOptions o;
+  ct::MemorySettingsStore settings;
+  ct::FribidiArabicShaper shaper;
+  ct::SdlFrontEndOptions fo;
+  bool ok = false;
+  explicit AppSetup(bool headless) {
+    using namespace ct;
+    registerAllTypes(registry);
+    const auto found = dataDirectory();
+    if (!found) return;
+    std::vector<std::string> problems;
+    o.dataDir = *found;
+    o.config = loadAppConfig(*found, problems);
+    o.echoLog = false;
+    settings.set("Language", "English");
+    settings.set("App", "3");  // past the stage panels: the plain menu
+    o.settings = &settings;
+    useStoredLanguageForHanText(o);
+    o.shaper = &shaper;
+    fo.headless = headless;
+    fo.windowWidth = kWindowW;
+    fo.windowHeight = kWindowH;
+    fo.dataDir = *found;
+    ok = true;
+  }
+};
+
+// Twenty tests one after another, each drawn for half a second, then back on the menu for a
+// while (the text of the tests is kept for ten seconds): resident memory after the tests and
+// after that.
+bool twentyTests(ct::Runtime& rt, double& testsNow, double& backNow, const std::function<void()>& idle) {
+  for (int test = 1; test <= 20; ++test) {
+    if (!rt.start("Test" + std::to_string(test))) return false;
+    for (int i = 0; i < 30; ++i) rt.frame(static_cast<float>(ct::kFrameSeconds));
+  }
+  testsNow = rssMb();
+  if (!rt.start("MenuScreen")) return false;
+  for (int i = 0; i < 900; ++i) rt.frame(static_cast<float>(ct::kFrameSeconds));
+  idle();
+  backNow = rssMb();
+  return true;
+}
+
+// Headless (a scenario's run, drawing every frame): resident memory on the menu, after twenty
+// tests and back on the menu.
+int headlessChild() {
+  using namespace ct;
+  AppSetup a(true);
+  if (!a.ok) return 1;
+  std::jthread ahead = readAhead(a.o.dataDir);
+  SdlFrontEnd fe(a.fo);
+  a.o.frontEnd = &fe;
+  Runtime rt(a.registry, a.o);
+  if (!rt.start("MenuScreen")) return 1;
+  for (int i = 0; i < 240; ++i) rt.frame(static_cast<float>(kFrameSeconds));
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+  const double menuNow = rssMb();
+  double testsNow = 0, backNow = 0;
+  if (!twentyTests(rt, testsNow, backNow, [] {
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+      }))
+    return 1;
+  std::printf("h_menu_now=%.2f h_tests_now=%.2f h_back_now=%.2f\n", menuNow, testsNow, backNow);
+  return 0;
+}
+
 int appChild(double t0Ns) {
   using namespace ct;
-  ClassRegistry registry;
-  registerAllTypes(registry);
-  const auto found = dataDirectory();
-  if (!found) return 1;
-  const std::string dir = *found;
-  std::vector<std::string> problems;
-  RuntimeOptions o;
-  o.dataDir = dir;
-  o.config = loadAppConfig(dir, problems);
-  o.echoLog = false;
-  MemorySettingsStore settings;
-  settings.set("Language", "English");
-  settings.set("App", "3");  // past the stage panels: the plain menu
-  o.settings = &settings;
-  useStoredLanguageForHanText(o);
-  FribidiArabicShaper shaper;
-  o.shaper = &shaper;
-  SdlFrontEndOptions fo;
-  fo.headless = false;
-  fo.windowWidth = kWindowW;
-  fo.windowHeight = kWindowH;
-  fo.dataDir = dir;
+  AppSetup a(false);
+  if (!a.ok) return 1;
+  RuntimeOptions& o = a.o;
+  std::jthread ahead = readAhead(o.dataDir);  // as the app does
   const auto open0 = Clock::now();
-  SdlFrontEnd fe(fo);
+  SdlFrontEnd fe(a.fo);
   const double openMs = since(open0) * 1e3;
-  lookUpFontsInBackground();  // as the app does once its window is open
   o.frontEnd = &fe;
-  Runtime rt(registry, o);
+  Runtime rt(a.registry, o);
   if (!rt.start("MenuScreen")) return 1;
   while (fe.framesRendered() == 0) rt.windowTurn(fe);
   const double firstMs = msSinceStart(t0Ns);
@@ -172,18 +228,8 @@ int appChild(double t0Ns) {
     afterMs = std::max(afterMs, since(turn0) * 1e3);
   }
   const double afterFps = kAfter / since(t0);
-  // Twenty tests one after another, each drawn for half a second.
-  for (int test = 1; test <= 20; ++test) {
-    if (!rt.start("Test" + std::to_string(test))) return 1;
-    for (int i = 0; i < 30; ++i) rt.frame(static_cast<float>(kFrameSeconds));
-  }
-  const double testsNow = rssMb();
-  // Back on the menu for a while (the text of the tests is kept for ten seconds), then idle:
-  // what the tests leave behind.
-  if (!rt.start("MenuScreen")) return 1;
-  for (int i = 0; i < 900; ++i) rt.frame(static_cast<float>(kFrameSeconds));
-  turnFor(rt, fe, 0.5);
-  const double backNow = rssMb();
+  double testsNow = 0, backNow = 0;
+  if (!twentyTests(rt, testsNow, backNow, [&] { turnFor(rt, fe, 0.5); })) return 1;
   std::printf("first_ms=%.3f open_ms=%.3f idle_cpu=%.5f idle_drawn=%llu rss=%.2f click_ms=%.3f fade_frames=%d fade_frame_cpu=%.7f "
               "fade_wall=%.4f fade_fps=%.2f load_ms=%.3f after_max_ms=%.3f after_fps=%.2f menu_now=%.2f tests_now=%.2f back_now=%.2f\n",
               firstMs, openMs, idleCpu, static_cast<unsigned long long>(idleDrawn), menuRss, clickMs, frames, fadeCpu / frames,
@@ -257,7 +303,7 @@ std::map<std::string, double> firstAppFrame(const std::string& app, const std::s
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strncmp(argv[1], "--child=", 8) == 0) {
     const std::string which = argv[1] + 8;
-    return which == "app" ? appChild(startNs(argc, argv)) : 2;
+    return which == "app" ? appChild(startNs(argc, argv)) : which == "headless" ? headlessChild() : 2;
   }
   std::string driver = "dummy";
   for (int i = 1; i + 1 < argc; ++i)
@@ -284,7 +330,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < kRuns; ++i) {
     auto a = runChild(gSelf, {"--child=app"}), b = runChild(bare, {"idle"}), c = runChild(bare, {"text", font});
     auto d = firstAppFrame(binary, probe), e = runChild(bare, {"text", font}, probe);
-    if (a.empty() || b.empty() || c.empty() || d.empty() || e.empty()) return 1;
+    auto h = runChild(gSelf, {"--child=headless"});
+    if (a.empty() || b.empty() || c.empty() || d.empty() || e.empty() || h.empty()) return 1;
+    best(app, h);
     best(app, a);
     best(idle, b);
     best(text, c);
@@ -316,6 +364,10 @@ int main(int argc, char** argv) {
               "     15 s later %.1f MB (%.2f times)\n",
               app["menu_now"], app["tests_now"], app["tests_now"] / app["menu_now"], app["back_now"],
               app["back_now"] / app["menu_now"]);
+  std::printf("headless: resident memory on the menu %.1f MB; after twenty tests %.1f MB (%.2f times), back on the\n"
+              "     menu 15 s later %.1f MB (%.2f times)\n",
+              app["h_menu_now"], app["h_tests_now"], app["h_tests_now"] / app["h_menu_now"], app["h_back_now"],
+              app["h_back_now"] / app["h_menu_now"]);
   std::printf("bare, text: %.1f MB peak\n", text["rss"]);
   return 0;
 }

@@ -261,13 +261,16 @@ const PictureCache::Picture* PictureCache::keep(Picture& p, SDL_Texture* texture
 
 void PictureCache::endFrame() {
   const uint64_t ended = frame_++;
-  if (bytes_ <= budget_) return;
+  // Now and then, what has not been drawn for a while goes whatever the budget (a screen left
+  // ten seconds ago at 60 frames a second).
+  const bool sweep = ended % 60 == 0;
+  if (bytes_ <= budget_ && !sweep) return;
   std::vector<std::pair<uint64_t, std::string>> old;
   for (const auto& [key, p] : pictures_)
     if (p.texture && p.drawn < ended) old.emplace_back(p.drawn, key);
   std::sort(old.begin(), old.end());
   for (const auto& [drawn, key] : old) {
-    if (bytes_ <= budget_) break;
+    if (bytes_ <= budget_ && ended - drawn <= kKeepFrames) break;
     auto it = pictures_.find(key);
     SDL_DestroyTexture(it->second.texture);
     bytes_ -= it->second.bytes;

@@ -1,6 +1,7 @@
 // Pictures from files (PNG, SVG) and rounded shapes, made once as textures of the renderer and
 // kept for the frames that draw them again, up to a budget of pixels: beyond it the least
-// recently drawn go first (never one the last frame drew).
+// recently drawn go first (never one the last frame drew), and one not drawn for a while goes
+// within it too.
 #pragma once
 
 #include <SDL.h>
@@ -30,6 +31,8 @@ class PictureCache {
   };
 
   static constexpr size_t kDefaultBudget = size_t{12} << 20;
+  // Frames after which a texture not drawn again is released even within the budget.
+  static constexpr uint64_t kKeepFrames = 600;
 
   // Relative picture paths are found in `dataDir` ("" = as given).
   PictureCache(SDL_Renderer* renderer, std::string dataDir, size_t budgetBytes = kDefaultBudget);
@@ -50,7 +53,7 @@ class PictureCache {
   // w x h mask, white, its edge a Gaussian blur of `sigma` pixels that fades out within the pad.
   const Picture* shadowShape(int w, int h, int pad, int radius, float sigma);
   // Ends a frame: beyond the budget, textures the frame did not ask for are released, least
-  // recently drawn first.
+  // recently drawn first; now and then, those not drawn for kKeepFrames frames.
   void endFrame();
   // The bytes of the textures kept, and how many there are (tests).
   size_t bytes() const { return bytes_; }
