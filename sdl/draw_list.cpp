@@ -76,6 +76,7 @@ void DrawListMaker::addShadow(const SDL_Rect& px, int offset, int radius, SDL_Co
   if (auto* p = pictures_.shadowShape(at.w, at.h, padAt, r, static_cast<float>(offset * scale))) {
     DrawCmd cmd{p->texture, nullptr, p->id, dst, c, 0, radius, offset};
     cmd.shadow = true;
+    cmd.slice = p->slice;
     out_->cmds.push_back(cmd);
   }
 }
@@ -91,8 +92,11 @@ void DrawListMaker::addRounded(const SDL_Rect& dst, int radius, int feather, SDL
     r = static_cast<int>(std::lround(std::min({radius * scale, at.w / 2.0, at.h / 2.0})));
     f = std::max(1, static_cast<int>(std::lround(feather * scale)));
   }
-  if (auto* p = pictures_.roundedShape(at.w, at.h, r, f))
-    out_->cmds.push_back({p->texture, nullptr, p->id, dst, c, 0, radius, feather});
+  if (auto* p = pictures_.roundedShape(at.w, at.h, r, f)) {
+    DrawCmd cmd{p->texture, nullptr, p->id, dst, c, 0, radius, feather};
+    cmd.slice = p->slice;
+    out_->cmds.push_back(cmd);
+  }
 }
 
 // What the frame is drawn from, exactly, beside the steps it makes.

@@ -37,6 +37,7 @@ struct DrawCmd {
   // 0: placed from dst), and its origin in reference pixels, to make it again at reference size.
   SDL_Rect at{0, 0, -1, -1};
   int originX = 0, baseline = 0;
+  int slice = 0;  // a shape drawn from its corners (PictureCache::Picture::slice)
   bool operator==(const DrawCmd& o) const {
     return texture == o.texture && mask == o.mask && id == o.id && dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w &&
            dst.h == o.dst.h && color.r == o.color.r && color.g == o.color.g && color.b == o.color.b &&

@@ -1,6 +1,7 @@
 #include "sdl/frame_painter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -115,6 +116,29 @@ void copyShown(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& dst
   SDL_RenderCopy(renderer, texture, &src, &shown);
 }
 
+// A shape kept as its corners (`slice` pixels) and one-pixel edges, drawn into `dst` in nine
+// parts: the corners as they are, the edges and the middle stretched, each cut to `area`.
+void copySliced(SDL_Renderer* renderer, SDL_Texture* texture, int slice, const SDL_Rect& dst, const SDL_Rect& area) {
+  struct Span {
+    int src, srcLen, at, len;
+  };
+  auto spans = [slice](int at, int len) {
+    const int k = std::min(slice, len / 2);
+    return std::array<Span, 3>{Span{0, k, at, k}, Span{slice, 1, at + k, len - 2 * k},
+                               Span{2 * slice + 1 - k, k, at + len - k, k}};
+  };
+  for (const Span& y : spans(dst.y, dst.h))
+    for (const Span& x : spans(dst.x, dst.w)) {
+      SDL_Rect part{x.at, y.at, x.len, y.len}, shown;
+      if (part.w <= 0 || part.h <= 0 || !SDL_IntersectRect(&part, &area, &shown)) continue;
+      // A part copied as it is keeps the pixels under what is shown; a stretched one has one.
+      SDL_Rect src{x.src, y.src, x.srcLen, y.srcLen};
+      if (x.srcLen == x.len) src.x += shown.x - part.x, src.w = shown.w;
+      if (y.srcLen == y.len) src.y += shown.y - part.y, src.h = shown.h;
+      SDL_RenderCopy(renderer, texture, &src, &shown);
+    }
+}
+
 }  // namespace
 
 // Steps [begin, end) only, over a target that holds the steps before `begin` already.
@@ -175,7 +199,8 @@ void FramePainter::render(const std::vector<DrawCmd>& list, SDL_Color clear, con
     } else {
       SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
       SDL_SetTextureAlphaMod(c.texture, c.color.a);
-      copyShown(renderer_, c.texture, dst, cut);
+      if (c.slice > 0) copySliced(renderer_, c.texture, c.slice, dst, cut);
+      else copyShown(renderer_, c.texture, dst, cut);
     }
   }
   if (!whole || lastCut.w >= 0) SDL_RenderSetClipRect(renderer_, nullptr);

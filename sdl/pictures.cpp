@@ -215,12 +215,41 @@ void fillShapeMask(uint32_t* pixels, int pitch, int w, int h, int pad, int radiu
   }
 }
 
+int shapeCorner(int w, int h, int pad, int radius, float scale, const std::function<float(float)>& cover) {
+  // Past pad + radius from both edges a pixel takes the edge's value at its depth (as in
+  // fillShapeMask), which rises inwards: from the first depth that is wholly covered on, the
+  // middle is all covered and each edge band the same along its length.
+  const float hx = w / 2.0f - pad, r = static_cast<float>(radius);
+  const int half = (std::min(w, h) - 1) / 2;
+  for (int m = std::max(0, pad + radius); m < half; ++m) {
+    const float q = std::fabs(static_cast<float>(m) + 0.5f - w / 2.0f) - (hx - r);
+    if (std::lround(cover((q - r) / scale) * 255.0f) >= 255) return m;
+  }
+  return 0;
+}
+
 template <class Cover>
 const PictureCache::Picture* PictureCache::mask(int w, int h, int pad, int radius, Cover cover) {
   bool fresh = false;
   Picture& p = entry(fresh);
   if (!fresh) return p.failed ? nullptr : &p;
   p.failed = true;
+  // Most shapes are kept as their corners and edges, a few kilobytes however large.
+  if (const int corner = shapeCorner(w, h, pad, radius, 1.0f, cover); corner > 0) {
+    const int side = 2 * corner + 1;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    SDL_LockSurface(s);
+    fillShapeMask(static_cast<uint32_t*>(s->pixels), s->pitch / 4, side, side, pad, radius, 1.0f, cover);
+    SDL_UnlockSurface(s);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    // Its one-pixel middle rows and columns are stretched: copied, never blended between.
+    if (texture) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    const Picture* kept = keep(p, texture, side, side);
+    if (kept) p.slice = corner;
+    return kept;
+  }
   // A huge rectangle is drawn stretched from a shape of at most kMaxPictureSide a side, so it
   // never asks for gigabytes: made at scale k, each distance measured back in full pixels.
   float k = 1.0f;

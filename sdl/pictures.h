@@ -14,6 +14,11 @@
 
 namespace ct {
 
+// The size of the corners a w x h shape mask is drawn from (see fillShapeMask): past them every
+// pixel is wholly covered, and between them each edge is the same all along; 0 when the shape
+// is too small for that, or never wholly covered.
+int shapeCorner(int w, int h, int pad, int radius, float scale, const std::function<float(float)>& cover);
+
 // Fills a w x h mask of white ARGB pixels (`pitch` pixels a row) whose alpha is cover(signed
 // distance to the rounded rect of `radius` inset by `pad`), distances measured back at 1/scale
 // (a mask made smaller than it is drawn). Built from its corners and edges.
@@ -28,6 +33,10 @@ class PictureCache {
     bool failed = false;
     size_t bytes = 0;
     uint64_t drawn = 0;  // the frame that last asked for it
+    // A shape kept as its corners: a texture of 2 * slice + 1 pixels a side, its corners of
+    // `slice` pixels drawn as they are, the one-pixel rows and columns between them stretched
+    // (0: drawn whole).
+    int slice = 0;
   };
 
   static constexpr size_t kDefaultBudget = size_t{12} << 20;

@@ -122,6 +122,7 @@ bool SdlFrontEnd::capture(const std::string& path) {
     if (p) {
       c.texture = p->texture;
       c.id = p->id;
+      c.slice = p->slice;
     }
   }
   SDL_Renderer* renderer = s.target.renderer();

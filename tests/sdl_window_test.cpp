@@ -222,6 +222,48 @@ TEST(PictureCache, ShapeMasksFromTheirCornersMatchEveryPixelMeasured) {
   }
 }
 
+// A shape is kept as its corners and edges, a few kilobytes however large, and drawn from them
+// exactly as its whole mask: white over black, every pixel of a card is the mask's alpha.
+TEST(SdlFrontEnd, ShapesAreKeptAsTheirCornersAndDrawnWhole) {
+  SdlFrontEnd fe;  // headless: reference pixels
+  Screen screen;
+  auto cam = std::make_unique<Object>();
+  cam->id = "Camera";
+  cam->camera = Camera{};
+  cam->camera->background = {0, 0, 0, 1};
+  screen.addObject(std::move(cam));
+  auto card = std::make_unique<Object>();
+  card->id = "Card";
+  card->rect = {37, 101, 1001, 703};
+  card->image = Image{};
+  card->image->radius = 40;
+  screen.addObject(std::move(card));
+  fe.draw(screen, {});
+  // The whole mask blended by SDL onto black, as a copy of a whole texture is.
+  SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, 1001, 703, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* under = SDL_CreateRGBSurfaceWithFormat(0, 1001, 703, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_TRUE(whole && under);
+  fillShapeMask(static_cast<uint32_t*>(whole->pixels), whole->pitch / 4, 1001, 703, 0, 40, 1.0f,
+                [](float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); });
+  SDL_FillRect(under, nullptr, 0xFF000000u);
+  SDL_SetSurfaceBlendMode(whole, SDL_BLENDMODE_BLEND);
+  SDL_BlitSurface(whole, nullptr, under, nullptr);
+  size_t wrong = 0;
+  for (int y = 0; y < 703; ++y)
+    for (int x = 0; x < 1001; ++x) wrong += fe.pixel(37 + x, 101 + y) != (rgbAt(under, x, y) & 0xFFFFFFu);
+  SDL_FreeSurface(whole);
+  SDL_FreeSurface(under);
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_EQ(fe.pixel(36, 300), 0u);  // nothing drawn beside it
+  EXPECT_EQ(fe.pixel(1038, 300), 0u);
+
+  SdlWindow target(SdlFrontEndOptions{});
+  PictureCache cache(target.renderer(), "");
+  ASSERT_NE(cache.roundedShape(1001, 703, 40, 1), nullptr);
+  ASSERT_NE(cache.shadowShape(1061, 763, 30, 40, 10.0f), nullptr);
+  EXPECT_LT(cache.bytes(), size_t{256} << 10);  // whole, they would take 6 MB
+}
+
 // The pictures and shapes kept stay within their budget, the least recently drawn going first
 // and none that the last frame drew.
 TEST(PictureCache, KeepsToItsBudgetDroppingTheLeastRecentlyDrawn) {
@@ -229,7 +271,8 @@ TEST(PictureCache, KeepsToItsBudgetDroppingTheLeastRecentlyDrawn) {
   SdlWindow target(o);
   constexpr size_t kShape = 100 * 100 * 4;
   PictureCache cache(target.renderer(), "", 2 * kShape);
-  auto shape = [&](int radius) { return cache.roundedShape(100, 100, radius, 1)->id; };
+  // Round as a whole, so never kept as corners: each a whole 100 x 100 mask.
+  auto shape = [&](int feather) { return cache.roundedShape(100, 100, 50, feather / 10)->id; };
   const uint64_t a = shape(10);
   cache.endFrame();
   const uint64_t b = shape(20);
