@@ -18,6 +18,7 @@
 #include "sdl/sdl_input.h"
 #include "sdl/sdl_window.h"
 #include "sdl/text_renderer.h"
+#include "text/fonts.h"
 
 namespace ct {
 
@@ -147,7 +148,11 @@ bool SdlFrontEnd::captureWindow(const std::string& path) {
 
 float SdlFrontEnd::waitFrame() { return s_->pacer.waitFrame(); }
 
-void SdlFrontEnd::settle() { s_->painter.releaseKept(); }
+void SdlFrontEnd::settle() {
+  s_->painter.releaseKept();
+  // The window is open and its libraries loaded: fontconfig, done with, can let go.
+  FontFinder::shared().giveBackFontconfig();
+}
 
 bool SdlFrontEnd::keepsStillPart() const { return s_->painter.keepsStill(); }
 

@@ -244,8 +244,11 @@ TEST(FontFinder, BackgroundLookupFindsWhatTheSynchronousOneDoesAndGivesFontconfi
           << familyName(static_cast<FontFamily>(f)) << (bold ? " bold" : " regular");
     }
   while (!done) std::this_thread::yield();
-  // Every entry known: fontconfig has let go of its caches.
+  // Every entry known: fontconfig lets go of its caches.
+  EXPECT_GT(fontconfigCachesMapped(), 0);
+  EXPECT_TRUE(background.giveBackFontconfig());
   EXPECT_EQ(fontconfigCachesMapped(), 0);
+  EXPECT_FALSE(background.giveBackFontconfig());  // once
 }
 
 // A camera on `screen` that clears to `background`.

@@ -133,21 +133,27 @@ void FontFinder::lookUpInBackground(std::function<void()> done) {
 
 const FontFile& FontFinder::store(FontFamily f, bool bold, FontFile file) {
   Entry& entry = entries_[f][bold ? 1 : 0];
-  bool complete = false;
   {
     std::lock_guard lock(mutex_);
     if (entry.looked) return entry.file;  // another thread was first
     entry.file = std::move(file);
     entry.looked = true;
-    complete = ++looked_ == kFontFamilyCount * 2;
+    ++looked_;
   }
   filled_.notify_all();
-  if (complete) {
-    // The table answers every find from now on: fontconfig's caches and configuration can go.
-    std::lock_guard lock(fontconfigMutex);
-    if (!othersUseFontconfig()) FcFini();
-  }
   return entry.file;
+}
+
+bool FontFinder::giveBackFontconfig() {
+  {
+    std::lock_guard lock(mutex_);
+    if (givenBack_ || looked_ != kFontFamilyCount * 2) return false;
+    givenBack_ = true;
+  }
+  std::lock_guard lock(fontconfigMutex);
+  if (!ready_ || !ok_ || othersUseFontconfig()) return false;
+  FcFini();
+  return true;
 }
 
 FontFile FontFinder::lookUp(FontFamily f, bool bold) {

@@ -58,6 +58,11 @@ class FontFinder {
   // Looks up every family and weight on a thread of its own, the first text's fonts first;
   // `done` runs on that thread when every entry is known. Once per finder.
   void lookUpInBackground(std::function<void()> done = {});
+  // Once every entry is known, fontconfig gives back its caches and configuration (unless
+  // another library loaded into the process uses it: a window's frame drawn with pango, say);
+  // the table answers every find from then on. Called where nothing else can be starting
+  // fontconfig meanwhile (a window settled, its libraries loaded). True if it did.
+  bool giveBackFontconfig();
 
  private:
   struct Entry {
@@ -72,6 +77,7 @@ class FontFinder {
   Entry entries_[kFontFamilyCount][2];
   int looked_ = 0;
   bool background_ = false;
+  bool givenBack_ = false;
   bool ready_ = false;  // these two under the process's fontconfig lock
   bool ok_ = false;
   std::thread thread_;
