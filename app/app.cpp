@@ -175,6 +175,15 @@ int runWindow(const ClassRegistry& registry, RuntimeOptions opt, SdlFrontEnd& fe
   return 0;
 }
 
+// Without a window nothing read ahead is of use: the process ends without waiting for it (the
+// fonts' lookup can be inside fontconfig, which on a busy machine takes a second). Nothing has
+// been written by then; no destructor runs, so none can meet a thread still reading.
+[[noreturn]] void leaveAtOnce(int status) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::_Exit(status);
+}
+
 int run(const CommandLine& cmd, const ClassRegistry& registry, const std::string& dir) {
   std::vector<std::string> problems;
   RuntimeOptions opt;
@@ -200,11 +209,11 @@ int run(const CommandLine& cmd, const ClassRegistry& registry, const std::string
       fe = std::make_unique<SdlFrontEnd>(feOptions);
     } catch (const NoDisplayError& e) {
       std::cerr << "careertests: " << e.what() << "; without one run a scenario: careertests --headless --script FILE\n";
-      return 1;
+      leaveAtOnce(1);
     } catch (const std::exception& e) {
       std::cerr << "careertests: cannot open a window (" << e.what()
                 << "); run a scenario headless instead: careertests --headless --script FILE\n";
-      return 2;
+      leaveAtOnce(2);
     }
   }
 

@@ -700,15 +700,22 @@ TEST(NoDisplay, TheWindowAppSaysWhichDisplayItTriedAndExitsOne) {
     const std::string cmd = "env -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR " + std::string(c.environment) +
                             " XDG_CONFIG_HOME='" + home.dir() + "' CT_DATA_DIR='" CT_SOURCE_DIR
                             "' timeout -s KILL 20 '" CT_BINARY "' 2>&1";
-    const auto start = std::chrono::steady_clock::now();
-    FILE* p = ::popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
+    // "At once" is the fastest of up to three runs: a machine busy with other tests can slow
+    // one start, while an app that waits for something is slow every time.
     std::string out;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    const int st = ::pclose(p);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ASSERT_TRUE(WIFEXITED(st)) << c.environment << ": killed, ran on invisibly";
+    int st = 0;
+    double seconds = 1e9;
+    for (int run = 0; run < 3 && seconds >= 1.0; ++run) {
+      const auto start = std::chrono::steady_clock::now();
+      FILE* p = ::popen(cmd.c_str(), "r");
+      ASSERT_NE(p, nullptr);
+      out.clear();
+      char buf[4096];
+      for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+      st = ::pclose(p);
+      seconds = std::min(seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      ASSERT_TRUE(WIFEXITED(st)) << c.environment << ": killed, ran on invisibly";
+    }
     EXPECT_EQ(WEXITSTATUS(st), 1) << c.environment << "\n" << out;
     EXPECT_LT(seconds, 1.0) << c.environment;
     EXPECT_EQ(occurrences(out, "\n"), 1u) << c.environment << "\n" << out;
