@@ -460,61 +460,69 @@ TEST(DrawnText, EveryArabicTextIsItsLogicalTextShapedOnce) {
   f.report();
 }
 
-// The labels of every shipped screen in every language, as the screen's components set them in
-// its first frames, and every text a test, the catalogue or a Language label shows in turn, in
-// the label that shows it.
-TEST(DrawnText, ShippedScreensHaveNoLonePunctuationOrShortLastLineAndBreakThaiBetweenWords) {
+// Each language is a test of its own, so that CTest runs them side by side.
+class ShippedScreens : public ::testing::TestWithParam<std::string_view> {};
+
+// The labels of every shipped screen in a language, as the screen's components set them in its
+// first frames, and every text a test, the catalogue or a Language label shows in turn, in the
+// label that shows it.
+TEST_P(ShippedScreens, HaveNoLonePunctuationOrShortLastLineAndBreakThaiBetweenWords) {
   Fixture f;
   std::vector<std::string> screens;
   for (auto& e : fs::directory_iterator(fs::path(CT_SOURCE_DIR) / "screens"))
     if (e.path().extension() == ".json" && e.path().stem() != "app") screens.push_back(e.path().stem().string());
   std::sort(screens.begin(), screens.end());
-  for (int k = 0; k < kLanguageCount; ++k) {
-    const std::string language(name(static_cast<LanguageKey>(k)));
-    testing::TestApp app;
-    app.settings.set("Language", language);
-    for (const std::string& screen : screens) {
-      if (!app.rt->start(screen)) {
-        ADD_FAILURE() << screen << " does not start";
-        continue;
-      }
-      for (int i = 0; i < 2; ++i) app.rt->frame(1.0f / 60.0f);
-      for (const auto& o : app.screen().objects()) {
-        // A display form is checked below, with the logical text its component shaped it from.
-        if (!o->label || !o->activeInHierarchy() || o->label->text.empty() || o->label->displayForm) continue;
-        f.run({screen + "/" + o->path(), language, o->label->text, *o->label, textBox(*o, o->screenRect())});
-      }
-      // Every text a test or the catalogue shows in turn, in the label it shows it in.
-      auto each = [&](Object* target, const std::vector<std::string>& all, const char* what) {
-        TextLabel* label = target ? target->findLabel() : nullptr;
-        if (!label) return;
-        for (size_t n = 0; n < all.size(); ++n) {
-          if (all[n].empty()) continue;
-          Sample s{screen + " " + what + " " + std::to_string(n), language, all[n], *label,
-                   textBox(*target, target->screenRect()), std::string_view(what) == "question"};
-          showText(s.label, app.rt->services(), static_cast<LanguageKey>(k), all[n]);
-          f.run(s);
-        }
-      };
-      for (const auto& o : app.screen().objects())
-        for (Component* c : o->components) {
-          if (auto* engine = dynamic_cast<TestEngine*>(c)) {
-            each(engine->TextQuestion, engine->questions[k], "question");
-            each(engine->AnswerTextBird, engine->results[k], "result");
-          } else if (auto* catalogue = dynamic_cast<ManagerTest*>(c)) {
-            each(catalogue->TextNameTest, catalogue->titles[k], "title");
-          } else if (auto* localized = dynamic_cast<Language*>(c)) {
-            // Hidden ones too: a card or dialog shows its label later (the rating card).
-            if (localized->MyText) each(localized->MyText, {localized->texts[k]}, "label");
-          }
-        }
+  const std::string language(GetParam());
+  const int k = index(*parseLanguageKey(language));
+  testing::TestApp app;
+  app.settings.set("Language", language);
+  for (const std::string& screen : screens) {
+    if (!app.rt->start(screen)) {
+      ADD_FAILURE() << screen << " does not start";
+      continue;
     }
+    for (int i = 0; i < 2; ++i) app.rt->frame(1.0f / 60.0f);
+    for (const auto& o : app.screen().objects()) {
+      // A display form is checked below, with the logical text its component shaped it from.
+      if (!o->label || !o->activeInHierarchy() || o->label->text.empty() || o->label->displayForm) continue;
+      f.run({screen + "/" + o->path(), language, o->label->text, *o->label, textBox(*o, o->screenRect())});
+    }
+    // Every text a test or the catalogue shows in turn, in the label it shows it in.
+    auto each = [&](Object* target, const std::vector<std::string>& all, const char* what) {
+      TextLabel* label = target ? target->findLabel() : nullptr;
+      if (!label) return;
+      for (size_t n = 0; n < all.size(); ++n) {
+        if (all[n].empty()) continue;
+        Sample s{screen + " " + what + " " + std::to_string(n), language, all[n], *label,
+                 textBox(*target, target->screenRect()), std::string_view(what) == "question"};
+        showText(s.label, app.rt->services(), static_cast<LanguageKey>(k), all[n]);
+        f.run(s);
+      }
+    };
+    for (const auto& o : app.screen().objects())
+      for (Component* c : o->components) {
+        if (auto* engine = dynamic_cast<TestEngine*>(c)) {
+          each(engine->TextQuestion, engine->questions[k], "question");
+          each(engine->AnswerTextBird, engine->results[k], "result");
+        } else if (auto* catalogue = dynamic_cast<ManagerTest*>(c)) {
+          each(catalogue->TextNameTest, catalogue->titles[k], "title");
+        } else if (auto* localized = dynamic_cast<Language*>(c)) {
+          // Hidden ones too: a card or dialog shows its label later (the rating card).
+          if (localized->MyText) each(localized->MyText, {localized->texts[k]}, "label");
+        }
+      }
   }
-  EXPECT_GT(f.samples, 20000);
-  EXPECT_GT(f.arabic.size(), 450u) << "Arabic texts seen";
+  // The core languages show the questions of every test, the added ones of fewer.
+  EXPECT_GT(f.samples, isCore(static_cast<LanguageKey>(k)) ? 1000 : 700);
+  if (static_cast<LanguageKey>(k) == LanguageKey::Arabian) {
+    EXPECT_GT(f.arabic.size(), 450u) << "Arabic texts seen";
+  }
   f.report();
   f.checkGoals();
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, ShippedScreens, ::testing::ValuesIn(kLanguageNames),
+                         [](const ::testing::TestParamInfo<std::string_view>& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace ct

@@ -79,63 +79,64 @@ int programmerResultSize(const std::string& language) {
   return size;
 }
 
+// Each language is a test of its own, so that CTest runs them side by side.
+class LayoutRules : public ::testing::TestWithParam<std::string_view> {};
+
 bool within(const Rect& outer, const Rect& inner) {
   return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f && inner.x + inner.w <= outer.x + outer.w + 0.5f &&
          inner.y + inner.h <= outer.y + outer.h + 0.5f;
 }
 
-TEST(LayoutRules, TheProfessionResultListsEveryWinnerFromTheTopReadablyAndScrollsToEach) {
+TEST_P(LayoutRules, TheProfessionResultListsEveryWinnerFromTheTopReadablyAndScrollsToEach) {
   const std::vector<std::set<int>> winnerSets = {{2}, {0, 4}, {1, 2, 3}, {0, 1, 2, 3, 4}};
   std::vector<std::string> problems;
-  for (std::string_view name : kLanguageNames) {
-    const std::string language(name);
-    const int programmer = programmerResultSize(language);
-    for (const std::set<int>& winners : winnerSets) {
-      Shown r(language, "ScriptTest");
-      TestEngine& t = *r.test();
-      for (int k = 0; k < 5; ++k) t.A[k] = winners.count(k) ? 1 : 0;
-      r.endTest();
-      std::ostringstream where;
-      where << language << " with " << winners.size() << " winners: ";
-      const Object& list = *r.s().find("ResultList");
-      const ScrollColumn& column = *list.getComponent<ScrollColumn>();
-      const Rect view = r.drawn(list);
-      const Rect heading = r.drawn(*r.s().find("ResultHeading"));
-      if (view.y < heading.y + heading.h || view.y > heading.y + heading.h + 40.0f)
-        problems.push_back(where.str() + "the list does not start right below the heading");
-      // Category order, each card right below the one before, the first at the top.
-      float top = view.y + column.padding;
-      for (int k = 0; k < 5; ++k) {
-        const Object& card = *t.Res[k];
-        if (card.activeInHierarchy() != (winners.count(k) > 0)) problems.push_back(where.str() + card.id + " shown wrongly");
-        if (!card.activeInHierarchy()) continue;
-        const Rect c = r.drawn(card);
-        if (std::fabs(c.y - top) > 0.5f)
-          problems.push_back(where.str() + card.id + " at y " + std::to_string(c.y) + ", not " + std::to_string(top));
-        top = c.y + c.h + column.spacing;
-        const Object& label = *card.children.front();
-        const TextLayout l = r.layout(label);
-        if (!l.fits) problems.push_back(where.str() + card.id + "'s text does not fit");
-        if (4 * l.size < 3 * programmer)
-          problems.push_back(where.str() + card.id + "'s text at " + std::to_string(l.size) + " against " +
-                             std::to_string(programmer) + " for Programmer Test's result");
+  const std::string language(GetParam());
+  const int programmer = programmerResultSize(language);
+  for (const std::set<int>& winners : winnerSets) {
+    Shown r(language, "ScriptTest");
+    TestEngine& t = *r.test();
+    for (int k = 0; k < 5; ++k) t.A[k] = winners.count(k) ? 1 : 0;
+    r.endTest();
+    std::ostringstream where;
+    where << language << " with " << winners.size() << " winners: ";
+    const Object& list = *r.s().find("ResultList");
+    const ScrollColumn& column = *list.getComponent<ScrollColumn>();
+    const Rect view = r.drawn(list);
+    const Rect heading = r.drawn(*r.s().find("ResultHeading"));
+    if (view.y < heading.y + heading.h || view.y > heading.y + heading.h + 40.0f)
+      problems.push_back(where.str() + "the list does not start right below the heading");
+    // Category order, each card right below the one before, the first at the top.
+    float top = view.y + column.padding;
+    for (int k = 0; k < 5; ++k) {
+      const Object& card = *t.Res[k];
+      if (card.activeInHierarchy() != (winners.count(k) > 0)) problems.push_back(where.str() + card.id + " shown wrongly");
+      if (!card.activeInHierarchy()) continue;
+      const Rect c = r.drawn(card);
+      if (std::fabs(c.y - top) > 0.5f)
+        problems.push_back(where.str() + card.id + " at y " + std::to_string(c.y) + ", not " + std::to_string(top));
+      top = c.y + c.h + column.spacing;
+      const Object& label = *card.children.front();
+      const TextLayout l = r.layout(label);
+      if (!l.fits) problems.push_back(where.str() + card.id + "'s text does not fit");
+      if (4 * l.size < 3 * programmer)
+        problems.push_back(where.str() + card.id + "'s text at " + std::to_string(l.size) + " against " +
+                           std::to_string(programmer) + " for Programmer Test's result");
+    }
+    // Every card can be scrolled wholly into view; the buttons stay on screen below the list.
+    for (int k = 0; k < 5; ++k) {
+      const Object& card = *t.Res[k];
+      if (!card.activeInHierarchy()) continue;
+      for (int n = 0; n < 40 && !within(view, r.drawn(card)); ++n) {
+        InputEvent wheel{InputEvent::Type::Wheel, view.x + view.w / 2, view.y + view.h / 2};
+        wheel.wheel = r.drawn(card).y < view.y ? 1.0f : -1.0f;
+        r.frame({wheel});
       }
-      // Every card can be scrolled wholly into view; the buttons stay on screen below the list.
-      for (int k = 0; k < 5; ++k) {
-        const Object& card = *t.Res[k];
-        if (!card.activeInHierarchy()) continue;
-        for (int n = 0; n < 40 && !within(view, r.drawn(card)); ++n) {
-          InputEvent wheel{InputEvent::Type::Wheel, view.x + view.w / 2, view.y + view.h / 2};
-          wheel.wheel = r.drawn(card).y < view.y ? 1.0f : -1.0f;
-          r.frame({wheel});
-        }
-        if (!within(view, r.drawn(card))) problems.push_back(where.str() + card.id + " cannot be scrolled into view");
-      }
-      for (const char* button : {"AgainButton", "MenuButton"}) {
-        const Rect b = r.drawn(*r.s().find(button));
-        if (!within({0, 0, kReferenceWidth, kReferenceHeight}, b) || b.y < view.y + view.h)
-          problems.push_back(where.str() + button + " is off screen or under the list");
-      }
+      if (!within(view, r.drawn(card))) problems.push_back(where.str() + card.id + " cannot be scrolled into view");
+    }
+    for (const char* button : {"AgainButton", "MenuButton"}) {
+      const Rect b = r.drawn(*r.s().find(button));
+      if (!within({0, 0, kReferenceWidth, kReferenceHeight}, b) || b.y < view.y + view.h)
+        problems.push_back(where.str() + button + " is off screen or under the list");
     }
   }
   std::string all;
@@ -174,26 +175,25 @@ bool isButton(const Object& o) {
   return o.button && o.label && !o.label->text.empty() && o.image && o.image->picture.empty() && o.image->radius > 0.0f;
 }
 
-TEST(LayoutRules, ButtonsSideBySideOrInOneStackShowOneCaptionSize) {
+TEST_P(LayoutRules, ButtonsSideBySideOrInOneStackShowOneCaptionSize) {
   std::vector<std::string> problems;
-  for (std::string_view name : kLanguageNames) {
-    eachShownState(std::string(name), [&](Shown& s, const std::string& where) {
-      std::vector<const Object*> buttons;
-      for (const auto& o : s.s().objects())
-        if (isButton(*o) && o->activeInHierarchy()) buttons.push_back(o.get());
-      for (size_t i = 0; i < buttons.size(); ++i)
-        for (size_t j = i + 1; j < buttons.size(); ++j) {
-          const Object &a = *buttons[i], &b = *buttons[j];
-          const bool twins = a.parent == b.parent && a.rect.w == b.rect.w && a.rect.h == b.rect.h &&
-                             (a.rect.x == b.rect.x || a.rect.y == b.rect.y);
-          if (!twins) continue;
-          const int sa = s.layout(a).size, sb = s.layout(b).size;
-          if (sa != sb)
-            problems.push_back(where + " [" + std::string(name) + "]: " + a.id + " at " + std::to_string(sa) + ", " +
-                               b.id + " at " + std::to_string(sb));
-        }
-    });
-  }
+  const std::string_view name = GetParam();
+  eachShownState(std::string(name), [&](Shown& s, const std::string& where) {
+    std::vector<const Object*> buttons;
+    for (const auto& o : s.s().objects())
+      if (isButton(*o) && o->activeInHierarchy()) buttons.push_back(o.get());
+    for (size_t i = 0; i < buttons.size(); ++i)
+      for (size_t j = i + 1; j < buttons.size(); ++j) {
+        const Object &a = *buttons[i], &b = *buttons[j];
+        const bool twins = a.parent == b.parent && a.rect.w == b.rect.w && a.rect.h == b.rect.h &&
+                           (a.rect.x == b.rect.x || a.rect.y == b.rect.y);
+        if (!twins) continue;
+        const int sa = s.layout(a).size, sb = s.layout(b).size;
+        if (sa != sb)
+          problems.push_back(where + " [" + std::string(name) + "]: " + a.id + " at " + std::to_string(sa) + ", " +
+                             b.id + " at " + std::to_string(sb));
+      }
+  });
   std::string all;
   for (size_t i = 0; i < problems.size() && i < 40; ++i) all += "  " + problems[i] + "\n";
   EXPECT_TRUE(problems.empty()) << problems.size() << " pairs:\n" << all;
@@ -214,44 +214,46 @@ double contrastOver(const Color& text, const Color& bg) {
 // reference frame at a third.
 constexpr int kLargeText = 72, kLargeBoldText = 56;
 
-TEST(LayoutRules, SmallTextReadsAtFourAndAHalfToOne) {
+TEST_P(LayoutRules, SmallTextReadsAtFourAndAHalfToOne) {
   std::set<std::string> problems;
-  for (std::string_view name : kLanguageNames) {
-    eachShownState(std::string(name), [&](Shown& s, const std::string& where) {
-      const auto& objects = s.s().objects();
-      std::vector<Color> under;
-      if (const Object* cam = s.s().mainCamera(); cam && cam->camera) under.push_back(cam->camera->background);
-      if (TestEngine* t = s.test(); t && t->kind().hasColors) under.insert(under.end(), t->MainColor.begin(), t->MainColor.end());
-      for (size_t i = 0; i < objects.size(); ++i) {
-        const Object& o = *objects[i];
-        if (!o.label || o.label->text.empty() || o.label->color.a <= 0.0f || !o.activeInHierarchy()) continue;
-        const int size = s.layout(o).size;
-        if (size >= (o.label->bold ? kLargeBoldText : kLargeText)) continue;
-        // What it stands on: the last opaque shape drawn under it, else the background.
-        std::vector<Color> backgrounds = under;
-        for (size_t j = i + 1; j-- > 0;) {
-          const Object& b = *objects[j];
-          if (b.activeInHierarchy() && b.image && b.image->enabled && b.image->picture.empty() &&
-              b.image->color.a >= 0.99f && within(s.drawn(b), s.drawn(o))) {
-            backgrounds = {b.image->color};
-            break;
-          }
+  const std::string_view name = GetParam();
+  eachShownState(std::string(name), [&](Shown& s, const std::string& where) {
+    const auto& objects = s.s().objects();
+    std::vector<Color> under;
+    if (const Object* cam = s.s().mainCamera(); cam && cam->camera) under.push_back(cam->camera->background);
+    if (TestEngine* t = s.test(); t && t->kind().hasColors) under.insert(under.end(), t->MainColor.begin(), t->MainColor.end());
+    for (size_t i = 0; i < objects.size(); ++i) {
+      const Object& o = *objects[i];
+      if (!o.label || o.label->text.empty() || o.label->color.a <= 0.0f || !o.activeInHierarchy()) continue;
+      const int size = s.layout(o).size;
+      if (size >= (o.label->bold ? kLargeBoldText : kLargeText)) continue;
+      // What it stands on: the last opaque shape drawn under it, else the background.
+      std::vector<Color> backgrounds = under;
+      for (size_t j = i + 1; j-- > 0;) {
+        const Object& b = *objects[j];
+        if (b.activeInHierarchy() && b.image && b.image->enabled && b.image->picture.empty() &&
+            b.image->color.a >= 0.99f && within(s.drawn(b), s.drawn(o))) {
+          backgrounds = {b.image->color};
+          break;
         }
-        for (const Color& bg : backgrounds)
-          if (const double ratio = contrastOver(o.label->color, bg); ratio < 4.5) {
-            std::ostringstream why;
-            why.precision(3);
-            why << where << " " << o.id << " at " << size << ": " << ratio << ":1 on " << toString(bg);
-            problems.insert(why.str());
-          }
       }
-    });
-  }
+      for (const Color& bg : backgrounds)
+        if (const double ratio = contrastOver(o.label->color, bg); ratio < 4.5) {
+          std::ostringstream why;
+          why.precision(3);
+          why << where << " " << o.id << " at " << size << ": " << ratio << ":1 on " << toString(bg);
+          problems.insert(why.str());
+        }
+    }
+  });
   std::string all;
   int n = 0;
   for (auto it = problems.begin(); it != problems.end() && n < 40; ++it, ++n) all += "  " + *it + "\n";
   EXPECT_TRUE(problems.empty()) << problems.size() << " texts:\n" << all;
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, LayoutRules, ::testing::ValuesIn(kLanguageNames),
+                         [](const ::testing::TestParamInfo<std::string_view>& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace ct
