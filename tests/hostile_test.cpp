@@ -685,19 +685,29 @@ TEST(HostileFiles, TargetThatCannotLoadIsReportedOnceAndTheScreenStays) {
 
 // The window app where no display answers: one line naming the display it tried and pointing
 // to --headless, exit 1 at once, and the settings untouched (no first-launch values written).
+// At once even while the fonts are still being looked up: here fontconfig never answers, its
+// configuration a FIFO that nobody writes.
 TEST(NoDisplay, TheWindowAppSaysWhichDisplayItTriedAndExitsOne) {
   struct Case {
     const char* environment;
     const char* named;
+    bool fontsNeverAnswer;
   } cases[] = {
-      {"-u WAYLAND_DISPLAY DISPLAY=:99999", "DISPLAY=:99999"},
-      {"-u DISPLAY WAYLAND_DISPLAY=careertests-none-0", "WAYLAND_DISPLAY=careertests-none-0"},
-      {"-u DISPLAY -u WAYLAND_DISPLAY", "DISPLAY not set"},
+      {"-u WAYLAND_DISPLAY DISPLAY=:99999", "DISPLAY=:99999", false},
+      {"-u DISPLAY WAYLAND_DISPLAY=careertests-none-0", "WAYLAND_DISPLAY=careertests-none-0", false},
+      {"-u DISPLAY -u WAYLAND_DISPLAY", "DISPLAY not set", false},
+      {"-u DISPLAY -u WAYLAND_DISPLAY", "DISPLAY not set", true},
   };
   for (const Case& c : cases) {
     testing::TempData home;
+    std::string fonts;
+    if (c.fontsNeverAnswer) {
+      const fs::path fifo = fs::path(home.dir()) / "fonts.conf";
+      ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+      fonts = " FONTCONFIG_FILE='" + fifo.string() + "'";
+    }
     // Not the tests' dummy driver: the app chooses its own, as it does for a user.
-    const std::string cmd = "env -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR " + std::string(c.environment) +
+    const std::string cmd = "env -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR " + std::string(c.environment) + fonts +
                             " XDG_CONFIG_HOME='" + home.dir() + "' CT_DATA_DIR='" CT_SOURCE_DIR
                             "' timeout -s KILL 20 '" CT_BINARY "' 2>&1";
     // "At once" is the fastest of up to three runs: a machine busy with other tests can slow
