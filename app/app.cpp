@@ -176,8 +176,9 @@ int runWindow(const ClassRegistry& registry, RuntimeOptions opt, SdlFrontEnd& fe
 }
 
 // Without a window nothing read ahead is of use: the process ends without waiting for it (the
-// fonts' lookup can be inside fontconfig, which on a busy machine takes a second). Nothing has
-// been written by then; no destructor runs, so none can meet a thread still reading.
+// fonts' lookup can be inside fontconfig, which takes a second on a busy machine and for ever
+// where its configuration never comes). Nothing has been written by then; no destructor runs,
+// so none can meet a thread still reading.
 [[noreturn]] void leaveAtOnce(int status) {
   std::cout.flush();
   std::cerr.flush();
