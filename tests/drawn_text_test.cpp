@@ -473,7 +473,8 @@ TEST_P(ShippedScreens, HaveNoLonePunctuationOrShortLastLineAndBreakThaiBetweenWo
     if (e.path().extension() == ".json" && e.path().stem() != "app") screens.push_back(e.path().stem().string());
   std::sort(screens.begin(), screens.end());
   const std::string language(GetParam());
-  const int k = index(*parseLanguageKey(language));
+  const LanguageKey key = *parseLanguageKey(language);
+  const int k = index(key);
   testing::TestApp app;
   app.settings.set("Language", language);
   for (const std::string& screen : screens) {
@@ -495,7 +496,7 @@ TEST_P(ShippedScreens, HaveNoLonePunctuationOrShortLastLineAndBreakThaiBetweenWo
         if (all[n].empty()) continue;
         Sample s{screen + " " + what + " " + std::to_string(n), language, all[n], *label,
                  textBox(*target, target->screenRect()), std::string_view(what) == "question"};
-        showText(s.label, app.rt->services(), static_cast<LanguageKey>(k), all[n]);
+        showText(s.label, app.rt->services(), key, all[n]);
         f.run(s);
       }
     };
@@ -513,8 +514,8 @@ TEST_P(ShippedScreens, HaveNoLonePunctuationOrShortLastLineAndBreakThaiBetweenWo
       }
   }
   // The core languages show the questions of every test, the added ones of fewer.
-  EXPECT_GT(f.samples, isCore(static_cast<LanguageKey>(k)) ? 1000 : 700);
-  if (static_cast<LanguageKey>(k) == LanguageKey::Arabian) {
+  EXPECT_GT(f.samples, isCore(key) ? 1000 : 700);
+  if (key == LanguageKey::Arabian) {
     EXPECT_GT(f.arabic.size(), 450u) << "Arabic texts seen";
   }
   f.report();
@@ -522,7 +523,7 @@ TEST_P(ShippedScreens, HaveNoLonePunctuationOrShortLastLineAndBreakThaiBetweenWo
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, ShippedScreens, ::testing::ValuesIn(kLanguageNames),
-                         [](const ::testing::TestParamInfo<std::string_view>& info) { return std::string(info.param); });
+                         testing::LanguageCaseName());
 
 }  // namespace
 }  // namespace ct

@@ -253,7 +253,7 @@ TEST_P(LayoutRules, SmallTextReadsAtFourAndAHalfToOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, LayoutRules, ::testing::ValuesIn(kLanguageNames),
-                         [](const ::testing::TestParamInfo<std::string_view>& info) { return std::string(info.param); });
+                         testing::LanguageCaseName());
 
 }  // namespace
 }  // namespace ct

@@ -337,7 +337,7 @@ TEST_P(LayoutSweep, EveryLabelOfEveryScreenStaysInItsBoxAndReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, LayoutSweep, ::testing::ValuesIn(kLanguageNames),
-                         [](const ::testing::TestParamInfo<std::string_view>& info) { return std::string(info.param); });
+                         testing::LanguageCaseName());
 
 }  // namespace
 }  // namespace ct

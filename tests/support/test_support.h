@@ -26,6 +26,15 @@ class TempData {
   std::string dir_;
 };
 
+// Names the cases of a test run once per language after the language ("…/Thai"), as in
+// INSTANTIATE_TEST_SUITE_P(EveryLanguage, Suite, ValuesIn(kLanguageNames), LanguageCaseName()).
+struct LanguageCaseName {
+  template <class Info>
+  std::string operator()(const Info& info) const {
+    return std::string(info.param);
+  }
+};
+
 struct TestApp {
   explicit TestApp(const std::string& dataDir = CT_SOURCE_DIR, AppConfig config = {});
   // Runs scenario steps; returns the exit status, and the runner's messages in *messages.
